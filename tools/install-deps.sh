@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Does nothing, and asks nothing, when all are present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake make pkg-config
+  libsdl2-dev          # the game's window, input and sound
+  libsdl2-image-dev    # tests and benchmarks compare our picture reader with SDL2_image
+  zlib1g-dev           # PNG output of the tools
+  libgtest-dev libgmock-dev  # unit tests
+  libbenchmark-dev     # benchmarks
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
