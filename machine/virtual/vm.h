@@ -32,6 +32,8 @@ void vm_button_at(uint64_t ms, int button_bit, bool down);  // button_bit 1 left
 void vm_click_at(uint64_t ms, int x639, int y199);          // move, left down, up 100 ms later
 // The run ends (as if the machine were switched off) once the clock passes ms.
 void vm_stop_at(uint64_t ms);
+// When the clock passes ms, the frame is written through the palette to path (a PNG).
+void vm_shot_at(uint64_t ms, const std::string& path);
 
 // ---- Running ---------------------------------------------------------------------------------
 
