@@ -71,6 +71,10 @@ uint32_t machine_ticks_at(uint64_t now_us);
 // The machine's clock time at which tick n falls due.
 uint64_t machine_tick_time_us(uint32_t tick);
 
+// Makes the BIOS counter read count at backend_now_us() == 0 (after machine_reset_common, which
+// sets it back to 0), so that a run can start just before the counter wraps.
+void machine_start_tick_count_at(uint16_t count);
+
 // Input from the outside world.
 void keyboard_push(uint8_t scan_code, uint8_t ascii);  // a key typed; lost when 15 wait
 void mouse_move_to(int x639, int y199);                // driver coordinates, clamped
@@ -81,8 +85,9 @@ bool mouse_pointer_visible();
 int mouse_x();  // 0..639
 int mouse_y();  // 0..199
 int mouse_buttons();
-int current_video_mode();                              // 3 until the first bios_set_mode
-void dac_read(int reg, uint8_t rgb[3]);                // a register's components, 0..63
+int current_video_mode();                // 3 until the first bios_set_mode
+void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63
+uint8_t dac_pixel_mask();                // port 0x3C6: pixel AND mask, 0xFF
 
 // A name for a handler, so that records of vector changes can say which one went in.
 void machine_name_handler(isr_ptr handler, const char* name);

@@ -18,6 +18,7 @@ struct vm_config {
     long time_seconds = 0;          // what dos_time returns
     unsigned poll_step_us = 1000;   // how far one poll moves the clock
     unsigned long alloc_limit = 0;  // farmalloc fails for blocks larger than this; 0: no limit
+    uint16_t start_tick = 0;        // what the BIOS tick counter reads at clock 0
 };
 
 // Switches the machine on afresh: clock at 0, records and script empty, shared PC state reset
@@ -30,7 +31,9 @@ void vm_key_at(uint64_t ms, uint8_t scan_code, uint8_t ascii);
 void vm_move_at(uint64_t ms, int x639, int y199);
 void vm_button_at(uint64_t ms, int button_bit, bool down);  // button_bit 1 left, 2 right
 void vm_click_at(uint64_t ms, int x639, int y199);          // move, left down, up 100 ms later
-// The run ends (as if the machine were switched off) once the clock passes ms.
+// The run ends (as if the machine were switched off) once the clock passes ms; the clock
+// stands at ms exactly when it ends. Without a stop time a run ends 10 minutes of virtual time
+// after the last scripted event (or after its start), so that no run hangs.
 void vm_stop_at(uint64_t ms);
 // When the clock passes ms, the frame is written through the palette to path (a PNG).
 void vm_shot_at(uint64_t ms, const std::string& path);
@@ -38,10 +41,10 @@ void vm_shot_at(uint64_t ms, const std::string& path);
 // ---- Running ---------------------------------------------------------------------------------
 
 struct vm_outcome {
-    bool exited = false;  // dos_exit was called
-    int status = 0;       // its status
+    bool exited = false;   // dos_exit was called
+    int status = 0;        // its status
     bool stopped = false;  // the clock passed the vm_stop_at time
-    uint64_t end_ms = 0;  // the clock when the run ended
+    uint64_t end_ms = 0;   // the clock when the run ended
 };
 
 // Runs body on the machine until it returns, calls dos_exit, or the stop time passes.

@@ -1,0 +1,344 @@
+// The virtual machine: a clock that only machine calls move, scripted input, and the record.
+#include "machine/virtual/vm.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "machine/common/backend.h"
+#include "tools/png/png.h"
+
+namespace {
+
+constexpr uint64_t no_stop = std::numeric_limits<uint64_t>::max();
+// A run without a stop time ends this long after the last scripted event, so none hangs.
+constexpr uint64_t idle_stop_us = 10ull * 60 * 1000 * 1000;
+
+// What unwinds a run: the program's exit, or the clock passing the stop time.
+struct vm_exit_unwind {
+    int status;
+};
+struct vm_stop_unwind {};
+
+enum class event_kind { key, move, button, shot };
+
+struct script_event {
+    uint64_t us;
+    event_kind kind;
+    int a = 0, b = 0;  // key: scan, ascii; move: x, y; button: bit, down
+    std::string path;  // shot
+};
+
+enum class record_kind { tone, palette, vector, open, exit };
+
+struct record_entry {
+    record_kind kind;
+    size_t index;  // into the list of its kind
+};
+
+struct vm_state {
+    vm_config config;
+    uint64_t now_us = 0;
+    std::vector<script_event> script;
+    size_t next_event = 0;
+    uint64_t next_event_us = no_stop;
+    uint64_t stop_us = no_stop;      // the stop time the script set
+    uint64_t idle_base_us = 0;       // the clock when the current run started
+    uint64_t run_stop_us = no_stop;  // where the clock stops: stop_us, or the idle limit
+    int buttons = 0;
+
+    std::vector<vm_tone> tones;
+    bool tone_sounding = false;
+    uint64_t tone_start_us = 0;
+    std::vector<vm_palette_write> palette_writes;
+    std::vector<vm_vector_change> vector_changes;
+    std::vector<vm_file_open> file_opens;
+    std::vector<std::pair<uint64_t, int>> exits;  // ms, status
+    std::vector<record_entry> records;            // every record, in the order it happened
+
+    // Every block farmalloc handed out and farfree has not taken back.
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+};
+
+vm_state vm;
+
+uint64_t ms_of(uint64_t us) { return us / 1000; }
+
+void refresh_stop() {
+    if (vm.stop_us != no_stop) {
+        vm.run_stop_us = vm.stop_us;
+    } else {
+        const uint64_t last = vm.script.empty() ? 0 : vm.script.back().us;
+        vm.run_stop_us = std::max(vm.idle_base_us, last) + idle_stop_us;
+    }
+}
+
+std::string hex_byte(int v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", v & 0xFF);
+    return text;
+}
+
+void refresh_next_event() {
+    vm.next_event_us = vm.next_event < vm.script.size() ? vm.script[vm.next_event].us : no_stop;
+}
+
+void apply_event(const script_event& e) {
+    switch (e.kind) {
+        case event_kind::key:
+            keyboard_push(static_cast<uint8_t>(e.a), static_cast<uint8_t>(e.b));
+            break;
+        case event_kind::move:
+            mouse_move_to(e.a, e.b);
+            break;
+        case event_kind::button:
+            vm.buttons = e.b ? (vm.buttons | e.a) : (vm.buttons & ~e.a);
+            mouse_set_buttons(vm.buttons);
+            break;
+        case event_kind::shot:
+            if (!vm_write_png(e.path)) std::fprintf(stderr, "cannot write %s\n", e.path.c_str());
+            break;
+    }
+}
+
+// Moves the clock to until_us, applying the scripted events that fall due on the way, each at
+// its own time. Passing the run's stop time ends the run there.
+void advance_to(uint64_t until_us) {
+    if (until_us < vm.now_us) until_us = vm.now_us;
+    const bool stopping = until_us > vm.run_stop_us;
+    const uint64_t target = stopping ? vm.run_stop_us : until_us;
+    while (vm.next_event_us <= target) {
+        vm.now_us = std::max(vm.now_us, vm.next_event_us);
+        // The event is taken off the script before it applies: a shot may take long, and an
+        // event must never apply twice.
+        const script_event e = vm.script[vm.next_event++];
+        refresh_next_event();
+        apply_event(e);
+    }
+    vm.now_us = std::max(vm.now_us, target);
+    if (stopping) throw vm_stop_unwind{};
+}
+
+void add_event(script_event e) {
+    // Time order; equal times keep the order they were given in. Events already applied stay.
+    auto first = vm.script.begin() + static_cast<std::ptrdiff_t>(vm.next_event);
+    auto at = std::upper_bound(first, vm.script.end(), e.us,
+                               [](uint64_t us, const script_event& s) { return us < s.us; });
+    vm.script.insert(at, std::move(e));
+    refresh_next_event();
+    refresh_stop();
+}
+
+void close_tone() {
+    if (!vm.tone_sounding) return;
+    vm.tones.back().length_ms = ms_of(vm.now_us) - ms_of(vm.tone_start_us);
+    vm.tone_sounding = false;
+}
+
+void record(record_kind kind, size_t index) { vm.records.push_back({kind, index}); }
+
+}  // namespace
+
+// ---- Backend hooks -------------------------------------------------------------------------
+
+uint64_t backend_now_us() { return vm.now_us; }
+
+void backend_wait_until_us(uint64_t until_us) {
+    advance_to(until_us);
+    machine_run_due_ticks();
+}
+
+void backend_poll() {
+    advance_to(vm.now_us + vm.config.poll_step_us);
+    machine_run_due_ticks();
+}
+
+void backend_set_mode(int) {}
+
+void backend_speaker(unsigned freq) {
+    close_tone();
+    if (freq == 0) return;
+    vm.tones.push_back({freq, ms_of(vm.now_us), 0});
+    vm.tone_sounding = true;
+    vm.tone_start_us = vm.now_us;
+    record(record_kind::tone, vm.tones.size() - 1);
+}
+
+void backend_palette_written(int reg, uint8_t red, uint8_t green, uint8_t blue) {
+    vm.palette_writes.push_back({ms_of(vm.now_us), reg, red, green, blue});
+    record(record_kind::palette, vm.palette_writes.size() - 1);
+}
+
+void backend_vector_changed(int vector, const char* handler_name) {
+    vm.vector_changes.push_back({ms_of(vm.now_us), vector, handler_name ? handler_name : "null"});
+    record(record_kind::vector, vm.vector_changes.size() - 1);
+}
+
+FILE* backend_open_file(const char* name, const char* mode) {
+    std::string path =
+        vm.config.data_dir.empty() ? std::string(name) : vm.config.data_dir + "/" + name;
+    FILE* f = std::fopen(path.c_str(), mode);
+    vm.file_opens.push_back({ms_of(vm.now_us), name, f != nullptr});
+    record(record_kind::open, vm.file_opens.size() - 1);
+    return f;
+}
+
+void* backend_alloc(unsigned long size) {
+    if (vm.config.alloc_limit != 0 && size > vm.config.alloc_limit) return nullptr;
+    // Zeroed, so that a run never depends on what was in memory before it.
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[size ? size : 1]());
+    if (!block) return nullptr;
+    vm.blocks.push_back(std::move(block));
+    return vm.blocks.back().get();
+}
+
+void backend_free(void* block) {
+    // A block the machine did not hand out, or one freed already, is left alone.
+    auto it = std::find_if(vm.blocks.begin(), vm.blocks.end(),
+                           [block](const auto& b) { return b.get() == block; });
+    if (it != vm.blocks.end()) vm.blocks.erase(it);
+}
+
+long backend_time() { return vm.config.time_seconds; }
+
+void backend_exit(int status) {
+    close_tone();
+    vm.exits.emplace_back(ms_of(vm.now_us), status);
+    record(record_kind::exit, vm.exits.size() - 1);
+    throw vm_exit_unwind{status};
+}
+
+// ---- Control -------------------------------------------------------------------------------
+
+void vm_reset(const vm_config& config) {
+    vm = vm_state{};
+    vm.config = config;
+    machine_reset_common();
+    machine_start_tick_count_at(config.start_tick);
+    refresh_stop();
+}
+
+void vm_key_at(uint64_t ms, uint8_t scan_code, uint8_t ascii) {
+    add_event({ms * 1000, event_kind::key, scan_code, ascii, {}});
+}
+
+void vm_move_at(uint64_t ms, int x639, int y199) {
+    add_event({ms * 1000, event_kind::move, x639, y199, {}});
+}
+
+void vm_button_at(uint64_t ms, int button_bit, bool down) {
+    add_event({ms * 1000, event_kind::button, button_bit & 3, down ? 1 : 0, {}});
+}
+
+void vm_click_at(uint64_t ms, int x639, int y199) {
+    vm_move_at(ms, x639, y199);
+    vm_button_at(ms, 1, true);
+    vm_button_at(ms + 100, 1, false);
+}
+
+void vm_stop_at(uint64_t ms) {
+    vm.stop_us = ms * 1000;
+    refresh_stop();
+}
+
+void vm_shot_at(uint64_t ms, const std::string& path) {
+    add_event({ms * 1000, event_kind::shot, 0, 0, path});
+}
+
+vm_outcome vm_run(const std::function<void()>& body) {
+    vm.idle_base_us = vm.now_us;
+    refresh_stop();
+    vm_outcome outcome;
+    try {
+        advance_to(vm.now_us);  // the events scripted for the moment the run starts
+        body();
+    } catch (const vm_exit_unwind& e) {
+        outcome.exited = true;
+        outcome.status = e.status;
+    } catch (const vm_stop_unwind&) {
+        outcome.stopped = true;
+    }
+    close_tone();
+    outcome.end_ms = ms_of(vm.now_us);
+    return outcome;
+}
+
+// ---- Inspection ----------------------------------------------------------------------------
+
+uint64_t vm_now_ms() { return ms_of(vm.now_us); }
+const unsigned char* vm_frame() { return vga_memory; }
+void vm_palette(int reg, uint8_t rgb[3]) { dac_read(reg, rgb); }
+int vm_video_mode() { return current_video_mode(); }
+bool vm_pointer_visible() { return mouse_pointer_visible(); }
+
+const std::vector<vm_tone>& vm_tones() { return vm.tones; }
+const std::vector<vm_palette_write>& vm_palette_writes() { return vm.palette_writes; }
+const std::vector<vm_vector_change>& vm_vector_changes() { return vm.vector_changes; }
+const std::vector<vm_file_open>& vm_file_opens() { return vm.file_opens; }
+
+std::vector<std::string> vm_record_lines(bool all_palette) {
+    std::vector<std::string> lines;
+    lines.reserve(vm.records.size());
+    char text[160];
+    for (const record_entry& r : vm.records) {
+        switch (r.kind) {
+            case record_kind::tone: {
+                const vm_tone& t = vm.tones[r.index];
+                std::snprintf(text, sizeof text, "%llu tone %u %llu",
+                              static_cast<unsigned long long>(t.start_ms), t.freq,
+                              static_cast<unsigned long long>(t.length_ms));
+                break;
+            }
+            case record_kind::palette: {
+                const vm_palette_write& p = vm.palette_writes[r.index];
+                if (!all_palette && (p.reg < 220 || p.reg > 231)) continue;
+                std::snprintf(text, sizeof text, "%llu palette %d %d %d %d",
+                              static_cast<unsigned long long>(p.ms), p.reg, p.red, p.green, p.blue);
+                break;
+            }
+            case record_kind::vector: {
+                const vm_vector_change& v = vm.vector_changes[r.index];
+                lines.push_back(std::to_string(v.ms) + " vector " + hex_byte(v.vector) + " " +
+                                v.handler);
+                continue;
+            }
+            case record_kind::open: {
+                const vm_file_open& f = vm.file_opens[r.index];
+                lines.push_back(std::to_string(f.ms) + " open " + f.name +
+                                (f.found ? "" : " missing"));
+                continue;
+            }
+            case record_kind::exit:
+                std::snprintf(text, sizeof text, "%llu exit %d",
+                              static_cast<unsigned long long>(vm.exits[r.index].first),
+                              vm.exits[r.index].second);
+                break;
+        }
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+bool vm_write_png(const std::string& path) {
+    // The DAC's 6-bit components widened to 8 bits, the top bits repeated below.
+    std::array<std::array<uint8_t, 3>, 256> colours;
+    for (int reg = 0; reg < 256; ++reg) {
+        uint8_t c[3];
+        dac_read(reg, c);
+        for (int i = 0; i < 3; ++i)
+            colours[static_cast<size_t>(reg)][static_cast<size_t>(i)] =
+                static_cast<uint8_t>((c[i] << 2) | (c[i] >> 4));
+    }
+    const uint8_t mask = dac_pixel_mask();
+    std::vector<uint8_t> rgb(64000 * 3);
+    for (size_t i = 0; i < 64000; ++i) {
+        const auto& c = colours[vga_memory[i] & mask];
+        rgb[i * 3] = c[0];
+        rgb[i * 3 + 1] = c[1];
+        rgb[i * 3 + 2] = c[2];
+    }
+    return write_png_rgb(path, 320, 200, rgb.data());
+}

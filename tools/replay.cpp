@@ -1,0 +1,134 @@
+// lightrecall-replay: runs the game on the virtual machine from a script and prints the record.
+//
+// Usage: lightrecall-replay [--data DIR] [--seed N] [--time SECONDS] [--all-palette] SCRIPT
+//   --data DIR      the folder the game's files are read from (default: the current one)
+//   --seed N        seeds the runtime's random numbers before the run; the game seeds them
+//                   again from the clock at start-up, so --time is what fixes its sequences
+//   --time SECONDS  what the clock reads (seconds since 1970; default 0)
+//   --all-palette   records every palette register written, not only the lights' 220..231
+//   SCRIPT          the input, or - for standard input
+//
+// The script: one event a line; blank lines and lines starting with # are skipped. Times are
+// virtual milliseconds from the start; events at equal times apply in script order.
+//   at MS key K           a key: one printable character (case matters), or a key name:
+//                         SPACE ENTER ESC BACKSPACE TAB UP DOWN LEFT RIGHT HOME END PGUP PGDN
+//                         INS DEL F1..F10
+//   at MS move X Y        the pointer to driver coordinates, X 0..639, Y 0..199
+//   at MS down left|right a mouse button goes down
+//   at MS up left|right   a mouse button comes up
+//   at MS click X Y       move there, left button down, up again 100 ms later
+//   at MS shot FILE.png   writes the screen as a 320 x 200 PNG
+//   until MS              stops the run when the clock passes MS
+// Without until, the run stops 10 minutes of virtual time after the last event.
+//
+// The record, printed on standard output, one event a line in time order (time in ms first):
+//   <ms> tone <freq> <length_ms>      a tone started (length until it stopped)
+//   <ms> palette <reg> <r> <g> <b>    a palette register written (components 0..63)
+//   <ms> open <name> [missing]        a file opened, or asked for and not there
+//   <ms> vector <0xNN> <handler>      a handler put on an interrupt vector
+//   <ms> exit <status>                the program ended
+//
+// Exit status: 0 when the program ended with status 0 or was stopped by until; the program's
+// status when it ended with another; 2 for bad arguments or a bad script (the message names the
+// line); 3 when the run was stopped only by the 10-minute limit.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "game/blink.h"
+#include "machine/common/backend.h"
+#include "machine/mouse.h"
+#include "machine/virtual/replay_script.h"
+#include "machine/virtual/vm.h"
+#include "shell/program.h"
+#include "shell/state.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: lightrecall-replay [--data DIR] [--seed N] [--time SECONDS] "
+                 "[--all-palette] SCRIPT\n");
+}
+
+bool read_long(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vm_config config;
+    bool have_seed = false;
+    long seed = 0;
+    bool all_palette = false;
+    const char* script_path = nullptr;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--data" || arg == "--seed" || arg == "--time") && i + 1 < argc) {
+            const char* value = argv[++i];
+            if (arg == "--data") {
+                config.data_dir = value;
+            } else if (arg == "--seed") {
+                if (!read_long(value, seed)) return usage(), 2;
+                have_seed = true;
+            } else if (!read_long(value, config.time_seconds)) {
+                return usage(), 2;
+            }
+        } else if (arg == "--all-palette") {
+            all_palette = true;
+        } else if (script_path == nullptr && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            script_path = argv[i];
+        } else {
+            return usage(), 2;
+        }
+    }
+    if (script_path == nullptr) return usage(), 2;
+
+    replay_script script;
+    std::string error;
+    bool parsed = false;
+    if (std::string(script_path) == "-") {
+        parsed = parse_replay_script(std::cin, script, error);
+    } else {
+        std::ifstream in(script_path);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read the script\n", script_path);
+            return 2;
+        }
+        parsed = parse_replay_script(in, script, error);
+    }
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\n", script_path, error.c_str());
+        return 2;
+    }
+
+    vm_reset(config);
+    Reset_Program_State();
+    machine_name_handler(Blink_Random_Light, "Blink_Random_Light");
+    machine_name_handler(Blink_Random6_Lights, "Blink_Random6_Lights");
+    machine_name_handler(Blink_Random8_Lights, "Blink_Random8_Lights");
+    machine_name_handler(Blink_Random12_Lights, "Blink_Random12_Lights");
+    machine_name_handler(Mouse_ISR, "Mouse_ISR");
+    if (have_seed) dos_srand(static_cast<unsigned>(seed));
+    schedule_replay_script(script);
+
+    int returned = 0;
+    const vm_outcome outcome = vm_run([&returned] { returned = Program_Main(); });
+
+    for (const std::string& line : vm_record_lines(all_palette)) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+
+    if (outcome.exited) return outcome.status;
+    if (outcome.stopped) {
+        if (script.until_ms) return 0;
+        std::fprintf(stderr, "stopped: nothing happened for 10 minutes after the last event\n");
+        return 3;
+    }
+    return returned;
+}
