@@ -7,6 +7,17 @@
 // Fills Color_Button with the twelve lights' lit and unlit colours, current colour unlit.
 void Fill_Color_Buttons();
 
+// Light number (0..11) comes on in palette register index (220 + number): its tone sounds for
+// 80 ms (or 80 ms pass in silence) and then the register takes the lit colour. The tone is
+// 100 Hz x (light + 1) until the first game half starts (GAME_PLAY), 150 Hz x (light + 1) after.
 void Click_Button_On(int16_t index, int16_t number);
+
+// Light number goes out: register index takes the unlit colour. No tone, no wait.
 void Click_Button_Off(int16_t index, int16_t number);
+
+// One flash of the light clicked during play, index and number both the light (0..11): on at
+// once, out when the tick counter has moved delay_time + 1 steps past the start, returning at
+// 2 x delay_time + 1 steps.
 void Click_Button(int16_t index, int16_t number, int16_t delay_time);
+
+// All three ignore a number outside 0..11: nothing is read, written, sounded or waited for.

@@ -1,0 +1,101 @@
+#include "game/lights.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+
+#include "gfx/video.h"
+#include "machine/sound.h"
+#include "shell/state.h"
+
+namespace {
+
+// How long a light's tone sounds before the light comes on, in milliseconds.
+constexpr uint16_t tone_length_ms = 80;
+
+// The first palette register of the lights: light n is drawn in register 220 + n.
+constexpr int16_t first_light_register = 220;
+
+// Light numbers index Color_Button; anything else is ignored rather than read or written.
+bool Is_Light(int16_t number) { return number >= 0 && number < int16_t(std::size(Color_Button)); }
+
+// The tone of the light drawn in register index: a lower scale until the first game half
+// starts, a higher one from then on.
+uint16_t Light_Tone(int16_t index) {
+    int step = index - first_light_register;
+    int freq = GAME_PLAY ? step * 150 + 150 : step * 100 + 100;
+    return uint16_t(freq);
+}
+
+// Ticks between start and now: the 16-bit difference read as signed and made positive, so a
+// wait that spans the counter's wrap from 65,535 to 0 keeps its length.
+int Ticks_Since(uint16_t start) { return std::abs(int(int16_t(uint16_t(*my_clock - start)))); }
+
+}  // namespace
+
+void Fill_Color_Buttons() {
+    struct light_colors {
+        uint8_t red_off, green_off, blue_off;
+        uint8_t red_on, green_on, blue_on;
+    };
+    // Unlit red, green, blue, then lit red, green, blue; light n in register 220 + n.
+    static constexpr light_colors table[12] = {
+        {46, 46, 0, 63, 63, 0},    // 0
+        {35, 0, 0, 63, 0, 0},      // 1
+        {0, 0, 35, 0, 0, 63},      // 2
+        {0, 35, 0, 0, 63, 0},      // 3
+        {20, 0, 26, 50, 0, 56},    // 4
+        {63, 16, 2, 63, 36, 22},   // 5
+        {11, 23, 40, 33, 43, 63},  // 6
+        {30, 13, 1, 50, 33, 21},   // 7
+        {6, 16, 5, 26, 36, 25},    // 8
+        {20, 20, 20, 50, 50, 50},  // 9
+        {53, 19, 19, 63, 39, 39},  // 10
+        {63, 40, 22, 63, 60, 42},  // 11
+    };
+    static_assert(std::size(table) == std::size(program_state{}.Color_Button));
+
+    for (std::size_t n = 0; n < std::size(table); ++n) {
+        const light_colors& c = table[n];
+        Color_Button[n] = RGB_color{c.red_off, c.green_off, c.blue_off,  c.red_on,  c.green_on,
+                                    c.blue_on, c.red_off,   c.green_off, c.blue_off};
+    }
+}
+
+void Click_Button_On(int16_t index, int16_t number) {
+    if (!Is_Light(number)) return;
+
+    // The tone first: the light stays dark while it sounds (or while its time passes silently).
+    Make_Sound(Light_Tone(index), tone_length_ms);
+
+    // No service point between the update and the write, so a tick handler cannot split them.
+    RGB_color& light = Color_Button[number];
+    light.red = light.red_on;
+    light.green = light.green_on;
+    light.blue = light.blue_on;
+    Set_Palette_Register(index, &light);
+}
+
+void Click_Button_Off(int16_t index, int16_t number) {
+    if (!Is_Light(number)) return;
+
+    RGB_color& light = Color_Button[number];
+    light.red = light.red_off;
+    light.green = light.green_off;
+    light.blue = light.blue_off;
+    Set_Palette_Register(index, &light);
+}
+
+void Click_Button(int16_t index, int16_t number, int16_t delay_time) {
+    if (!Is_Light(number)) return;
+
+    uint16_t start = *my_clock;
+    int16_t light_register = int16_t(index + first_light_register);
+
+    Click_Button_On(light_register, number);
+    while (Ticks_Since(start) <= delay_time) {
+    }
+    Click_Button_Off(light_register, number);
+    while (Ticks_Since(start) <= 2 * delay_time) {
+    }
+}
