@@ -1,0 +1,87 @@
+#include "machine/player/audio.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "machine/player/square_voice.h"
+
+namespace {
+
+// The one value the game thread and the audio callback share: the frequency asked for, 0 when
+// the speaker is off.
+std::atomic<unsigned> speaker_freq{0};
+
+// Owned by the audio callback once the device plays.
+struct voice_state {
+    square_voice voice;
+    square_voice_settings settings;
+};
+voice_state voice_in_callback;
+
+// The open device, closed when the handle goes.
+struct audio_device {
+    SDL_AudioDeviceID id = 0;
+    audio_device() = default;
+    explicit audio_device(SDL_AudioDeviceID device) : id(device) {}
+    audio_device(const audio_device&) = delete;
+    audio_device& operator=(const audio_device&) = delete;
+    ~audio_device() {
+        if (id != 0) SDL_CloseAudioDevice(id);
+    }
+};
+std::unique_ptr<audio_device> device;
+bool tried_open = false;
+
+void fill_audio(void* userdata, Uint8* stream, int len) {
+    auto* state = static_cast<voice_state*>(userdata);
+    std::span<float> out(reinterpret_cast<float*>(stream),
+                         static_cast<size_t>(len) / sizeof(float));
+    square_voice_fill(state->voice, speaker_freq.load(std::memory_order_relaxed), state->settings,
+                      out);
+}
+
+}  // namespace
+
+void audio_open() {
+    if (tried_open) return;
+    tried_open = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "lightrecall: no sound (%s)\n", SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 256;  // about 5 ms a buffer: a tone starts within a buffer or two
+    want.callback = fill_audio;
+    want.userdata = &voice_in_callback;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (id == 0) {
+        std::fprintf(stderr, "lightrecall: no sound (%s)\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    // The callback has not run yet: the settings can still be written from here.
+    voice_in_callback.settings.sample_rate = have.freq;
+    device = std::make_unique<audio_device>(id);
+    SDL_PauseAudioDevice(id, 0);
+}
+
+void audio_set_frequency(unsigned freq) { speaker_freq.store(freq, std::memory_order_relaxed); }
+
+void audio_close() {
+    speaker_freq.store(0, std::memory_order_relaxed);
+    if (device) {
+        device.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    tried_open = false;
+}

@@ -1,0 +1,30 @@
+// Where the 320 x 200 picture stands in the window, and what the player's pointer there means
+// to the mouse driver. The picture keeps a 4:3 shape in any window, with black bars on the
+// sides or above and below.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+struct view_rect {
+    int x, y, w, h;
+    bool operator==(const view_rect&) const = default;
+};
+
+// The largest 4:3 rectangle centred in a window (or output) of width x height.
+view_rect letterbox(int width, int height);
+
+struct driver_point {
+    int x;  // 0..639: the picture column times 2, plus 1 in the column's right half
+    int y;  // 0..199: the picture row
+    bool operator==(const driver_point&) const = default;
+};
+
+// The mouse driver's position for the window point (wx, wy) in a window of width x height.
+// Points on the bars are clamped to the nearest edge of the picture.
+driver_point window_to_driver(int wx, int wy, int width, int height);
+
+// The game's mouse pointer: a small arrow, white with a black outline, its tip at the driver
+// position. Drawn into the picture as it goes to the screen (rgb: 320 x 200 pixels of
+// 0x00RRGGBB), never into the frame memory; the parts beyond the picture's edge are left out.
+void draw_pointer(std::span<uint32_t> rgb, int driver_x, int driver_y);
