@@ -1,0 +1,338 @@
+// Reading PCX pictures: the run-length decoding, the palette at the end of the file, short and
+// odd files, showing the pixels, records without a buffer and missing files.
+#include "gfx/pcx.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx/video.h"
+#include "machine/common/backend.h"
+#include "machine/dos.h"
+#include "machine/virtual/vm.h"
+#include "shell/state.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+constexpr size_t pixel_count = 64000;
+
+// The header of a standard 320 x 200 picture with one 8-bit plane.
+bytes Standard_Header() {
+    bytes h(128, 0);
+    h[0] = 10;                             // manufacturer
+    h[1] = 5;                              // version
+    h[2] = 1;                              // run-length coded
+    h[3] = 8;                              // bits per pixel
+    h[8] = 319 & 0xFF, h[9] = 319 >> 8;    // Xmax
+    h[10] = 199;                           // Ymax
+    h[12] = 72, h[14] = 72;                // resolution
+    h[65] = 1;                             // planes
+    h[66] = 320 & 0xFF, h[67] = 320 >> 8;  // bytes per line
+    h[68] = 1;
+    return h;
+}
+
+// A header that describes no picture the program could show.
+bytes Odd_Header() {
+    bytes h(128);
+    for (size_t i = 0; i < h.size(); ++i) h[i] = static_cast<uint8_t>(i * 37 + 201);
+    return h;
+}
+
+// Codes pixels the way a paint program does: runs of up to 63, and values of 192 or more
+// always as runs (a lone byte of that size would be taken for a run).
+void Encode(bytes& out, const bytes& pixels) {
+    for (size_t i = 0; i < pixels.size();) {
+        size_t run = 1;
+        while (i + run < pixels.size() && run < 63 && pixels[i + run] == pixels[i]) ++run;
+        if (run > 1 || pixels[i] >= 192) {
+            out.push_back(static_cast<uint8_t>(192 + run));
+            out.push_back(pixels[i]);
+        } else {
+            out.push_back(pixels[i]);
+        }
+        i += run;
+    }
+}
+
+// A busy picture: long runs that cross rows, single pixels, and values of 192 and up.
+bytes Busy_Picture(size_t n = pixel_count) {
+    bytes p(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t band = i / 97;
+        p[i] = band % 3 == 0 ? static_cast<uint8_t>(band) : static_cast<uint8_t>(i * 13 + band);
+    }
+    return p;
+}
+
+// 256 entries of 8-bit components; entry 5 is (255, 128, 3).
+bytes File_Palette() {
+    bytes pal(768);
+    for (size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<uint8_t>(i * 11 + 7);
+    pal[15] = 255, pal[16] = 128, pal[17] = 3;
+    return pal;
+}
+
+bytes Shifted(const bytes& pal) {
+    bytes six(pal.size());
+    for (size_t i = 0; i < pal.size(); ++i) six[i] = pal[i] >> 2;
+    return six;
+}
+
+bytes Concat(std::initializer_list<bytes> parts) {
+    bytes all;
+    for (const bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+bytes Coded(const bytes& pixels) {
+    bytes out;
+    Encode(out, pixels);
+    return out;
+}
+
+// The first index at which two byte strings differ, or -1.
+long First_Difference(const uint8_t* a, const bytes& b) {
+    for (size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return -1;
+}
+
+bytes Record_Palette(const pcx_picture& p) {
+    bytes six;
+    for (const RGB_color& c : p.palette) six.insert(six.end(), {c.red, c.green, c.blue});
+    return six;
+}
+
+class PcxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("lightrecall-pcx-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Start();
+    }
+    void TearDown() override {
+        PCX_Delete(&intro_pcx);
+        fs::remove_all(dir_);
+    }
+
+    void Start(unsigned long alloc_limit = 0) {
+        PCX_Delete(&intro_pcx);
+        vm_config config;
+        config.data_dir = dir_.string();
+        config.alloc_limit = alloc_limit;
+        vm_reset(config);
+        Reset_Program_State();
+    }
+
+    void Write(const std::string& name, const bytes& content) {
+        std::ofstream out(dir_ / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(content.data()),
+                  static_cast<std::streamsize>(content.size()));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PcxTest, DecodesPixelsPaletteAndHeaderAsTheFileHasThem) {
+    const bytes picture = Busy_Picture();
+    const bytes palette = File_Palette();
+    const bytes header = Standard_Header();
+    auto with = [](bytes pixels, std::initializer_list<uint8_t> tail) {
+        pixels.insert(pixels.end(), tail);
+        return pixels;
+    };
+    auto filled = [](bytes start, size_t size, uint8_t value) {
+        start.resize(size, value);
+        return start;
+    };
+    const bytes all_63(768, 63);
+
+    struct load_case {
+        const char* what;
+        bytes file;
+        bytes pixels;   // the whole 64,001-byte buffer
+        bytes palette;  // 6-bit components
+        bytes header;   // the record's header as stored
+    } cases[] = {
+        {"64,000 coded pixels, the marker and the palette: the marker is the buffer's last byte",
+         Concat({header, Coded(picture), {12}, palette}), with(picture, {12}), Shifted(palette),
+         header},
+        {"192 and the byte after it store nothing; 193 then 192 is one pixel of 192",
+         Concat({header,
+                 {192, 77, 193, 192},
+                 Coded(bytes(picture.begin() + 1, picture.end())),
+                 {12},
+                 palette}),
+         with(Concat({{192}, bytes(picture.begin() + 1, picture.end())}), {12}), Shifted(palette),
+         header},
+        {"a run that reaches past the buffer is cut at its last byte; decoding then stops",
+         Concat({header, Coded(bytes(63990, 4)), {192 + 20, 9}, {12}, palette}),
+         filled(bytes(63990, 4), 64001, 9), Shifted(palette), header},
+        {"a header of another kind of picture is kept and decoded all the same",
+         Concat({Odd_Header(), Coded(picture), {12}, palette}), with(picture, {12}),
+         Shifted(palette), Odd_Header()},
+        {"cut short after 1,000 pixels: the rest is 255, the palette its last 768 bytes",
+         Concat({header, bytes(1000, 5)}), filled(bytes(1000, 5), 64001, 255), bytes(768, 5 >> 2),
+         header},
+        {"shorter than a palette: the rest is 255 and so is every component",
+         Concat({header, bytes(10, 3)}), filled(bytes(10, 3), 64001, 255), all_63, header},
+        {"shorter than its header", bytes(header.begin(), header.begin() + 50), bytes(64001, 255),
+         all_63, filled(bytes(header.begin(), header.begin() + 50), 128, 255)},
+        {"empty", bytes{}, bytes(64001, 255), all_63, bytes(128, 255)},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        Write("pic.pcx", c.file);
+        const vm_outcome outcome = vm_run([] {
+            PCX_Init(&intro_pcx);
+            ASSERT_NE(intro_pcx.buffer, nullptr);
+            PCX_Load("pic.pcx", &intro_pcx, 0);
+        });
+        EXPECT_FALSE(outcome.exited);
+        ASSERT_NE(intro_pcx.buffer, nullptr);
+        ASSERT_EQ(c.pixels.size(), pcx_buffer_size);
+        EXPECT_EQ(First_Difference(intro_pcx.buffer, c.pixels), -1) << "first wrong pixel";
+        EXPECT_EQ(First_Difference(Record_Palette(intro_pcx).data(), c.palette), -1)
+            << "first wrong palette component";
+        EXPECT_EQ(First_Difference(reinterpret_cast<const uint8_t*>(&intro_pcx.header), c.header),
+                  -1)
+            << "first wrong header byte";
+        EXPECT_TRUE(vm_palette_writes().empty()) << "enable_palette 0 leaves the registers";
+    }
+}
+
+TEST_F(PcxTest, EnablePaletteDecidesOnlyWhetherTheRegistersChange) {
+    const bytes palette = File_Palette();
+    Write("pic.pcx", Concat({Standard_Header(), Coded(Busy_Picture()), {12}, palette}));
+    const bytes six = Shifted(palette);
+
+    for (int16_t enable : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "enable_palette " << enable);
+        Start();
+        vm_run([&] {
+            PCX_Init(&intro_pcx);
+            for (RGB_color& c : intro_pcx.palette) c = {0, 0, 0, 1, 2, 3, 4, 5, 6};
+            PCX_Load("pic.pcx", &intro_pcx, enable);
+        });
+        EXPECT_EQ(First_Difference(Record_Palette(intro_pcx).data(), six), -1);
+        EXPECT_EQ(intro_pcx.palette[5].red, 63);
+        EXPECT_EQ(intro_pcx.palette[5].green, 32);
+        EXPECT_EQ(intro_pcx.palette[5].blue, 0);
+        for (const RGB_color& c : intro_pcx.palette) {
+            const uint8_t light_fields[6] = {c.red_on,  c.green_on,  c.blue_on,
+                                             c.red_off, c.green_off, c.blue_off};
+            ASSERT_EQ(std::memcmp(light_fields, "\1\2\3\4\5\6", 6), 0)
+                << "the lit and unlit fields are left as they were";
+        }
+
+        const auto& writes = vm_palette_writes();
+        if (enable == 0) {
+            EXPECT_TRUE(writes.empty());
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 256U);
+        for (int i = 0; i < 256; ++i) {
+            EXPECT_EQ(writes[i].reg, i) << "registers are loaded in ascending order";
+            uint8_t rgb[3];
+            vm_palette(i, rgb);
+            EXPECT_EQ(bytes(rgb, rgb + 3), bytes(six.begin() + 3 * i, six.begin() + 3 * i + 3))
+                << "register " << i;
+        }
+    }
+}
+
+TEST_F(PcxTest, ShowBufferCopiesTheWholePictureWhateverTheDoubleBufferSize) {
+    Write("pic.pcx", Concat({Standard_Header(), Coded(Busy_Picture()), {12}, File_Palette()}));
+    vm_run([] {
+        PCX_Init(&intro_pcx);
+        PCX_Load("pic.pcx", &intro_pcx, 0);
+    });
+    for (uint16_t size : {uint16_t{0}, uint16_t{100}, uint16_t{32000}}) {
+        SCOPED_TRACE(size);
+        buffer_size = size;
+        std::memset(vga_memory, 0xEE, pixel_count);
+        PCX_Show_Buffer(&intro_pcx);
+        EXPECT_EQ(
+            First_Difference(vga_memory, bytes(intro_pcx.buffer, intro_pcx.buffer + pixel_count)),
+            -1);
+    }
+    PCX_Delete(&intro_pcx);
+    EXPECT_EQ(intro_pcx.buffer, nullptr);
+    PCX_Delete(&intro_pcx);  // a second delete frees nothing
+}
+
+TEST_F(PcxTest, ARecordWithoutBufferIsLeftAlone) {
+    Start(/*alloc_limit=*/64000);  // one byte short of a picture buffer
+    Write("pic.pcx", Concat({Standard_Header(), Coded(Busy_Picture()), {12}, File_Palette()}));
+    std::memset(vga_memory, 0xEE, pixel_count);
+
+    testing::internal::CaptureStdout();
+    vm_run([] { PCX_Init(&intro_pcx); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ncouldn't allocate screen buffer");
+    ASSERT_EQ(intro_pcx.buffer, nullptr);
+
+    std::vector<unsigned char> before(sizeof(pcx_picture));
+    std::memcpy(before.data(), &intro_pcx, sizeof(pcx_picture));
+    const vm_outcome outcome = vm_run([] {
+        PCX_Load("pic.pcx", &intro_pcx, 1);
+        PCX_Show_Buffer(&intro_pcx);
+        PCX_Delete(&intro_pcx);
+    });
+    EXPECT_FALSE(outcome.exited);
+    EXPECT_EQ(std::memcmp(before.data(), &intro_pcx, sizeof(pcx_picture)), 0);
+    EXPECT_TRUE(vm_palette_writes().empty());
+    EXPECT_EQ(std::count(vga_memory, vga_memory + pixel_count, 0xEE), 64000);
+}
+
+void Probe_Handler() {}
+
+TEST_F(PcxTest, AMissingFileStopsTheProgramNamingIt) {
+    for (bool tick_taken : {false, true}) {
+        SCOPED_TRACE(tick_taken ? "tick vector taken" : "tick vector not yet taken");
+        Start();
+        machine_name_handler(Probe_Handler, "probe");
+        testing::internal::CaptureStderr();
+        const vm_outcome outcome = vm_run([&] {
+            Set_Mode(19);
+            if (tick_taken) {
+                Old_ISR = dos_getvect(0x1C);
+                dos_setvect(0x1C, Probe_Handler);
+            }
+            PCX_Init(&intro_pcx);
+            PCX_Load("tqmissing.pcx", &intro_pcx, 1);
+            ADD_FAILURE() << "PCX_Load returned";
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("\"tqmissing.pcx\""), std::string::npos) << err;
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(vm_video_mode(), 3);
+        EXPECT_TRUE(vm_palette_writes().empty());
+
+        const auto& changes = vm_vector_changes();
+        if (tick_taken) {
+            ASSERT_EQ(changes.size(), 2U);
+            EXPECT_EQ(changes[1].vector, 0x1C);
+            EXPECT_EQ(changes[1].handler, "system");
+        } else {
+            EXPECT_TRUE(changes.empty());
+        }
+    }
+}
+
+}  // namespace
