@@ -1,9 +1,11 @@
 // The pixel work of each screen transition, with pacing off, on the virtual machine. Each
-// benchmark reports the work as a share of the effect's paced length ("share_of_length"): the
-// pixel operations must stay a small part of what the player sees.
+// benchmark reports the work as a percentage of the effect's paced length ("pct_of_length"):
+// the pixel operations must stay a small part of what the player sees.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "gfx/pacing.h"
@@ -17,6 +19,9 @@ void Run_Transition(benchmark::State& state, void (*effect)(), double paced_ms) 
     vm_reset();
     Reset_Program_State();
     Set_Pacing(false);
+    // Slide and Merge still wait on the virtual clock, which would soon pass the machine's
+    // limit for a run without a stop time.
+    vm_stop_at(std::numeric_limits<uint64_t>::max() / 1000);
     std::vector<unsigned char> new_picture(320 * 201);
     for (int at = 0; at < 320 * 200; ++at) {
         new_picture[at] = static_cast<unsigned char>(100 + at % 97);
@@ -33,7 +38,7 @@ void Run_Transition(benchmark::State& state, void (*effect)(), double paced_ms) 
         benchmark::ClobberMemory();
     }
     const double per_call_ms = work_seconds * 1000.0 / static_cast<double>(state.iterations());
-    state.counters["share_of_length"] = per_call_ms / paced_ms;
+    state.counters["pct_of_length"] = 100.0 * per_call_ms / paced_ms;
 
     double_buffer = nullptr;
     Set_Pacing(true);
