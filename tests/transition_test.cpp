@@ -64,11 +64,6 @@ class TransitionTest : public ::testing::Test {
     picture old_picture, new_picture, db;
 };
 
-struct effect_case {
-    const char* name;
-    void (*effect)();
-};
-
 // A row-by-row effect after `stage` of its steps. Slide and Merge end with the whole new
 // picture; Frame_Slide with rows 0..198 of it and the old picture's top row at the bottom.
 struct progress_case {
