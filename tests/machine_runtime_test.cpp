@@ -1,0 +1,92 @@
+// The runtime services: rand's sequence, time, memory blocks and files of the data folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "machine/dos.h"
+#include "machine/virtual/vm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MachineRuntimeTest, RandFollowsTheRuntimeFormulaFromSeedOne) {
+    vm_reset();
+    // The first draws of the DOS compilers' generator with its start-up seed.
+    const int known[] = {346, 130, 10982, 1090, 11656, 7117, 17595, 6415, 22948, 31126};
+    for (int k : known) EXPECT_EQ(dos_rand(), k);
+
+    for (unsigned seed : {0u, 1u, 12345u, 65535u, 0xFFFFFFFFu}) {
+        dos_srand(seed);
+        uint32_t state = seed;
+        for (int i = 0; i < 1000; ++i) {
+            state = state * 22695477u + 1u;
+            ASSERT_EQ(dos_rand(), static_cast<int>((state >> 16) & 0x7FFF)) << seed << " #" << i;
+        }
+    }
+    vm_reset();
+    EXPECT_EQ(dos_rand(), 346) << "a reset seeds with 1 again";
+}
+
+TEST(MachineRuntimeTest, TimeIsTheConfiguredValue) {
+    vm_config config;
+    config.time_seconds = 1234567;
+    vm_reset(config);
+    long stored = 0;
+    EXPECT_EQ(dos_time(&stored), 1234567);
+    EXPECT_EQ(stored, 1234567);
+    EXPECT_EQ(dos_time(nullptr), 1234567);
+}
+
+TEST(MachineRuntimeTest, AllocationFailsAboveTheLimitAndBlocksStartZeroed) {
+    vm_config config;
+    config.alloc_limit = 64001;
+    vm_reset(config);
+    EXPECT_EQ(farmalloc(64002), nullptr);
+    auto* block = static_cast<unsigned char*>(farmalloc(64001));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 0);
+    EXPECT_EQ(block[64000], 0);
+    block[64000] = 1;
+    farfree(block);
+    farfree(block);  // a second free of the same block is ignored
+    farfree(nullptr);
+    int on_stack = 0;
+    farfree(&on_stack);  // so is a block the machine never handed out
+    EXPECT_NE(farmalloc(0), nullptr);
+}
+
+TEST(MachineRuntimeTest, FilesComeFromTheDataFolderAndEveryOpenIsRecorded) {
+    const fs::path dir = fs::temp_directory_path() / ("lightrecall-vm-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "scores.dat") << "10\n";
+    vm_config config;
+    config.data_dir = dir.string();
+    vm_reset(config);
+    vm_run([] {
+        delay(5);
+        FILE* f = dos_fopen("scores.dat", "rb");
+        ASSERT_NE(f, nullptr);
+        int level = 0;
+        EXPECT_EQ(std::fscanf(f, "%d", &level), 1);
+        EXPECT_EQ(level, 10);
+        std::fclose(f);
+        EXPECT_EQ(dos_fopen("tqnone.pcx", "rb"), nullptr);
+    });
+    fs::remove_all(dir);
+    ASSERT_EQ(vm_file_opens().size(), 2u);
+    EXPECT_EQ(vm_file_opens()[0].name, "scores.dat");
+    EXPECT_TRUE(vm_file_opens()[0].found);
+    EXPECT_EQ(vm_file_opens()[1].ms, 5u);
+    EXPECT_FALSE(vm_file_opens()[1].found);
+    EXPECT_EQ(vm_record_lines(),
+              (std::vector<std::string>{"5 open scores.dat", "5 open tqnone.pcx missing"}));
+}
+
+}  // namespace
