@@ -19,6 +19,11 @@
 #include "machine/virtual/vm.h"
 #include "shell/state.h"
 
+#ifdef LIGHTRECALL_HAVE_SDL2_IMAGE
+#include <SDL.h>
+#include <SDL_image.h>
+#endif
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
@@ -334,5 +339,45 @@ TEST_F(PcxTest, AMissingFileStopsTheProgramNamingIt) {
         }
     }
 }
+
+#ifdef LIGHTRECALL_HAVE_SDL2_IMAGE
+// Another reader of the format sees the same picture: rows coded one by one, as paint programs
+// write them, with every kind of code.
+TEST_F(PcxTest, ReadsTheSamePictureAsSdlImage) {
+    const bytes picture = Busy_Picture();
+    bytes file = Standard_Header();
+    for (size_t row = 0; row < 200; ++row)
+        Encode(file, bytes(picture.begin() + row * 320, picture.begin() + row * 320 + 320));
+    file.push_back(12);
+    const bytes palette = File_Palette();
+    file.insert(file.end(), palette.begin(), palette.end());
+    Write("pic.pcx", file);
+
+    vm_run([] {
+        PCX_Init(&intro_pcx);
+        PCX_Load("pic.pcx", &intro_pcx, 0);
+    });
+
+    SDL_Surface* surface = IMG_Load((dir_ / "pic.pcx").string().c_str());
+    ASSERT_NE(surface, nullptr) << IMG_GetError();
+    ASSERT_EQ(surface->w, 320);
+    ASSERT_EQ(surface->h, 200);
+    ASSERT_NE(surface->format->palette, nullptr);
+    ASSERT_EQ(surface->format->BitsPerPixel, 8);
+    for (int row = 0; row < 200; ++row) {
+        const auto* line = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+        ASSERT_EQ(std::memcmp(line, intro_pcx.buffer + row * 320, 320), 0) << "row " << row;
+    }
+    const SDL_Palette* sdl_palette = surface->format->palette;
+    ASSERT_GE(sdl_palette->ncolors, 256);
+    for (int i = 0; i < 256; ++i) {
+        const SDL_Color& c = sdl_palette->colors[i];
+        EXPECT_EQ(intro_pcx.palette[i].red, c.r >> 2) << "entry " << i;
+        EXPECT_EQ(intro_pcx.palette[i].green, c.g >> 2) << "entry " << i;
+        EXPECT_EQ(intro_pcx.palette[i].blue, c.b >> 2) << "entry " << i;
+    }
+    SDL_FreeSurface(surface);
+}
+#endif
 
 }  // namespace
