@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -119,7 +120,8 @@ void advance_to(uint64_t until_us) {
         apply_event(e);
     }
     vm.now_us = std::max(vm.now_us, target);
-    if (stopping) throw vm_stop_unwind{};
+    // While the run unwinds already (a destructor waiting, say), the clock just stays put.
+    if (stopping && std::uncaught_exceptions() == 0) throw vm_stop_unwind{};
 }
 
 void add_event(script_event e) {
