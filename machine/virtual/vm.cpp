@@ -218,6 +218,8 @@ void backend_exit(int status) {
 void vm_reset(const vm_config& config) {
     vm = vm_state{};
     vm.config = config;
+    // A poll must move the clock, or every busy loop of the game would wait for ever.
+    if (vm.config.poll_step_us == 0) vm.config.poll_step_us = 1;
     machine_reset_common();
     machine_start_tick_count_at(config.start_tick);
     refresh_stop();
