@@ -76,6 +76,24 @@ TEST(VmRunTest, WithoutAStopTimeARunEndsTenMinutesAfterTheLastEvent) {
     EXPECT_EQ(o.end_ms, 690'000u);
 }
 
+TEST(VmRunTest, PollStepSetsHowFarEachPollMovesTheClock) {
+    struct case_ {
+        unsigned step_us;
+        uint64_t moved_us;
+    };
+    // A step of 0 would leave every busy loop waiting for ever: a poll moves at least 1 us.
+    for (const case_ c : {case_{5000, 5000}, case_{1000, 1000}, case_{0, 1}}) {
+        vm_config config;
+        config.poll_step_us = c.step_us;
+        vm_reset(config);
+        vm_run([] {
+            kbhit();
+            kbhit();
+        });
+        EXPECT_EQ(backend_now_us(), 2 * c.moved_us) << c.step_us;
+    }
+}
+
 TEST(VmRunTest, EventsAtTheStartApplyBeforeTheBody) {
     vm_reset();
     vm_move_at(0, 300, 20);
