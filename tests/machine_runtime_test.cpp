@@ -34,14 +34,15 @@ TEST(MachineRuntimeTest, RandFollowsTheRuntimeFormulaFromSeedOne) {
     EXPECT_EQ(dos_rand(), 346) << "a reset seeds with 1 again";
 }
 
-TEST(MachineRuntimeTest, TimeIsTheConfiguredValue) {
+TEST(MachineRuntimeTest, TimeStartsAtTheConfiguredValueAndRunsWithTheVirtualClock) {
     vm_config config;
     config.time_seconds = 1234567;
     vm_reset(config);
     long stored = 0;
     EXPECT_EQ(dos_time(&stored), 1234567);
     EXPECT_EQ(stored, 1234567);
-    EXPECT_EQ(dos_time(nullptr), 1234567);
+    vm_run([] { delay(2500); });
+    EXPECT_EQ(dos_time(nullptr), 1234569) << "2.5 s later the seconds have moved on by 2";
 }
 
 TEST(MachineRuntimeTest, AllocationFailsAboveTheLimitAndBlocksStartZeroed) {

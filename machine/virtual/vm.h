@@ -15,7 +15,7 @@
 
 struct vm_config {
     std::string data_dir = ".";     // where dos_fopen finds files
-    long time_seconds = 0;          // what dos_time returns
+    long time_seconds = 0;          // what dos_time returns at virtual time 0; it runs on
     unsigned poll_step_us = 1000;   // how far one poll moves the clock
     unsigned long alloc_limit = 0;  // farmalloc fails for blocks larger than this; 0: no limit
     uint16_t start_tick = 0;        // what the BIOS tick counter reads at clock 0
