@@ -22,8 +22,12 @@ using clock_type = std::chrono::steady_clock;
 constexpr int timer_vector = 0x1C;
 // Window events are taken at most this often.
 constexpr uint64_t event_interval_us = 1000;
-// What a poll gives away, so that a screen waiting for the player costs next to no processor.
-constexpr auto poll_sleep = std::chrono::microseconds(500);
+// What a poll gives away, so that a screen waiting for the player costs next to no processor:
+// a short sleep while the player is busy with mouse or keys, a longer one once the input has
+// been quiet for a while. Either is far below what a player can notice and far below a tick.
+constexpr auto poll_sleep_active = std::chrono::microseconds(500);
+constexpr auto poll_sleep_idle = std::chrono::microseconds(3000);
+constexpr uint64_t input_quiet_us = 250'000;
 // A wait sleeps in slices of at most this much, taking events and presenting in between, and
 // stops sleeping this far before its end to finish with short yields.
 constexpr uint64_t wait_slice_us = 4000;
@@ -44,6 +48,7 @@ machine_start switch_on() {
 const machine_start start = switch_on();
 
 uint64_t last_events_us = 0;
+uint64_t last_input_us = 0;
 bool events_taken = false;
 int button_bits = 0;
 
@@ -100,13 +105,16 @@ void take_events(uint64_t now) {
                 display_window_event(e.window);
                 break;
             case SDL_KEYDOWN:
+                last_input_us = now;
                 take_key(e.key);
                 break;
             case SDL_MOUSEMOTION:
+                last_input_us = now;
                 take_pointer(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                last_input_us = now;
                 take_button(e.button);
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -154,7 +162,8 @@ void backend_wait_until_us(uint64_t until_us) {
 }
 
 void backend_poll() {
-    std::this_thread::sleep_for(poll_sleep);
+    const bool quiet = backend_now_us() - last_input_us > input_quiet_us;
+    std::this_thread::sleep_for(quiet ? poll_sleep_idle : poll_sleep_active);
     keep_up(backend_now_us());
     machine_run_due_ticks();
 }
