@@ -13,15 +13,9 @@
 #include "machine/common/backend.h"
 #include "machine/virtual/vm.h"
 #include "shell/state.h"
+#include "tests/machine_fixture.h"
 
 namespace {
-
-// Runs body on the machine; the run must end with the body, not at a stop time or an exit.
-void Run_On_Machine(const std::function<void()>& body) {
-    vm_outcome outcome = vm_run(body);
-    EXPECT_FALSE(outcome.stopped) << "the run was cut short at " << outcome.end_ms << " ms";
-    EXPECT_FALSE(outcome.exited);
-}
 
 constexpr int tick_vector = 0x1C;
 

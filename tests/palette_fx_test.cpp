@@ -11,23 +11,9 @@
 #include "gfx/video.h"
 #include "machine/virtual/vm.h"
 #include "shell/state.h"
+#include "tests/machine_fixture.h"
 
 namespace {
-
-// Runs body on the machine; the run must end with the body, not at a stop time or an exit.
-void Run_On_Machine(const std::function<void()>& body) {
-    vm_outcome outcome = vm_run(body);
-    EXPECT_FALSE(outcome.stopped) << "the run was cut short at " << outcome.end_ms << " ms";
-    EXPECT_FALSE(outcome.exited);
-}
-
-using rgb = std::array<uint8_t, 3>;
-
-rgb Register(int reg) {
-    rgb c{};
-    vm_palette(reg, c.data());
-    return c;
-}
 
 void Set_Register(int reg, rgb c) {
     RGB_color color{};
