@@ -1,7 +1,6 @@
 #include "game/lights.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <iterator>
 
 #include "gfx/video.h"
@@ -27,9 +26,7 @@ uint16_t Light_Tone(int16_t index) {
     return uint16_t(freq);
 }
 
-// Ticks between start and now: the 16-bit difference read as signed and made positive, so a
-// wait that spans the counter's wrap from 65,535 to 0 keeps its length.
-int Ticks_Since(uint16_t start) { return std::abs(int(int16_t(uint16_t(*my_clock - start)))); }
+int Ticks_Since(uint16_t start) { return Tick_Distance(*my_clock, start); }
 
 }  // namespace
 

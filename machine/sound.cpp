@@ -5,13 +5,9 @@
 #include "machine/dos.h"
 #include "shell/state.h"
 
-namespace {
-
-int tick_distance(uint16_t now, uint16_t start) {
+int Tick_Distance(uint16_t now, uint16_t start) {
     return std::abs(static_cast<int>(static_cast<int16_t>(static_cast<uint16_t>(now - start))));
 }
-
-}  // namespace
 
 void Make_Sound(uint16_t freq, uint16_t length) {
     if (quiet == 1) SOUND_ON = 0;
@@ -26,13 +22,13 @@ void Make_Sound(uint16_t freq, uint16_t length) {
 
 void Delay(int16_t clicks) {
     const uint16_t start = bios_tick_count();
-    while (tick_distance(bios_tick_count(), start) < clicks) {
+    while (Tick_Distance(bios_tick_count(), start) < clicks) {
     }
 }
 
 void Timer(int16_t clicks) {
     const uint16_t start = *my_clock;
-    while (tick_distance(*my_clock, start) < clicks) {
+    while (Tick_Distance(*my_clock, start) < clicks) {
     }
 }
 

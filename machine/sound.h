@@ -7,9 +7,13 @@
 // When the player has chosen silence (quiet 1), the sound goes off first.
 void Make_Sound(uint16_t freq, uint16_t length);
 
-// Waits until the BIOS tick counter has moved clicks ticks from its value at the call. The
-// distance is the 16-bit difference taken as signed and made positive, so a wait across the
-// counter's wrap ends on time.
+// Ticks from start to now on the 16-bit BIOS counter: the difference taken as a signed 16-bit
+// number and made positive, so that a wait across the counter's wrap from 65,535 to 0 keeps
+// its length. Every tick wait of the game measures with it.
+int Tick_Distance(uint16_t now, uint16_t start);
+
+// Waits until the BIOS tick counter has moved clicks ticks (Tick_Distance) from its value at
+// the call.
 void Delay(int16_t clicks);
 
 // The same wait, reading the counter through my_clock.
