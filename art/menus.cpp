@@ -135,7 +135,7 @@ void paint_advanced(canvas& c) {
                "No half-game picture and no second half: after the turn of 32 steps your "
                "continues start again from none, and play goes straight on to turn 64 with the "
                "same sequence.\n\n"
-               "PAUSE does not pause: it only sounds its tone.",
+               "PAUSE does not pause in advanced play.",
                16);
 }
 

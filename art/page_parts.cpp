@@ -83,6 +83,6 @@ Rect page_frame(canvas& c, std::string_view title, std::string_view page, std::s
     text_panel(c, panel);
     page_title(c, title, 5, 2);
     if (!page.empty()) centred_text(c, picture_width / 2, 25, page, col_lavender, col_shadow);
-    footer(c, foot, 187);
+    footer(c, foot, 190);
     return panel.grown(-6);
 }

@@ -45,7 +45,7 @@ void light_board(canvas& c, const Rect& r, int rows, int cols);
 // unless the page shows its lights elsewhere. Returns the inside of the text panel, for the
 // page's words.
 Rect page_frame(canvas& c, std::string_view title, std::string_view page, std::string_view foot,
-                uint32_t seed, const Rect& panel = {26, 36, 294, 180}, bool corner_lights = true);
+                uint32_t seed, const Rect& panel = {26, 36, 294, 187}, bool corner_lights = true);
 
 // Dots in the lights' colours (plain registers, never the light registers), for pictures of
 // boards: count dots of the given radius spread across x0..x1 (centres) on row cy.

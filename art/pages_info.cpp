@@ -68,10 +68,10 @@ void paint_tqordr6(canvas& c) {
     page_title(c, "SEE YOU SOON", 10, 2);
     button_plate(c, {56, 40, 264, 84});
     lamp_row(c, 86, 234, 62, 14, 0, 4);
-    const Rect panel{40, 100, 280, 160};
+    const Rect panel{40, 100, 280, 144};
     text_panel(c, panel);
     paragraph(c, panel.grown(-6),
               "Come back soon: the lights will be waiting, with a new sequence every game.", words,
               col_shadow, 10, true);
-    footer(c, "Press any key", 180);
+    footer(c, "Press any key", 170);
 }

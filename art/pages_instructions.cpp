@@ -44,7 +44,8 @@ void paint_tqinst3(canvas& c) {
 void paint_tqinst4(canvas& c) {
     const Rect box = page_frame(c, "HALF-GAME", "PAGE 4 OF 7", next_page, 64);
     words_on(c, box,
-             "When you repeat 32 steps the first half is complete. Press a key, then click:\n\n"
+             "In normal play, once you repeat 32 steps, the first half is complete. Press a key, "
+             "then click:\n\n"
              "GO~ON to carry on with the same sequence to 64 steps. CONT shows 0 again, yet "
              "earlier continues still count.\n\n"
              "2ND for the second half: a fresh sequence of 32 steps. LEVEL counts on from 32; "
@@ -74,8 +75,8 @@ void paint_tqinst6(canvas& c) {
              "NORMAL: after 32 steps the half-game picture and the choice of GO~ON or 2ND. "
              "PAUSE works.\n\n"
              "ADVANCED: no half-game picture and no second half. After 32 steps the continues "
-             "start afresh and play goes on to 64 with the same sequence. PAUSE only sounds its "
-             "tone.");
+             "start afresh and play goes on to 64 with the same sequence. PAUSE does not "
+             "pause.");
 }
 
 void paint_tqinst7(canvas& c) {
@@ -86,6 +87,6 @@ void paint_tqinst7(canvas& c) {
                             {"Q", "the quit screen: it asks"}});
     words_on(c, {box.x0, y + 6, box.x1, box.y1},
              "They work on almost every screen, and during play.\n\n"
-             "On these pages any key turns the page; during a pause any key goes on. With the "
-             "sound off the game keeps its pace.");
+             "Any other key turns these pages; during a pause any key goes on. With the sound "
+             "off the game keeps its pace.");
 }
