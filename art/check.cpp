@@ -122,7 +122,7 @@ void check_lights(const picture_info& info, const checked_picture& p,
         }
         if (pieces.empty()) {
             out.push_back(fail(info.file, "light " + std::to_string(n),
-                               "missing: no pixel in " + what_reg.substr(0, 12)));
+                               "missing: no pixel in register " + std::to_string(r)));
             continue;
         }
         if (pieces.front().size() < 16) {
