@@ -220,8 +220,14 @@ TEST_F(TransitionTest, MeltWormsOfSpeedThreeAndFourStopWhereTheyShould) {
     for (const worm_case w : {worm_case{3, 166}, worm_case{4, 193}}) {
         SCOPED_TRACE(w.speed);
         SetUp();
-        dos_srand(Seed_For_First_Worm_Speed(w.speed));
+        const unsigned seed = Seed_For_First_Worm_Speed(w.speed);
+        dos_srand(seed);
         Melt();
+        const int next_draw = dos_rand();
+        // One draw per worm, for its speed, and no other: the blinkers share the generator.
+        dos_srand(seed);
+        for (int i = 0; i < 160; ++i) dos_rand();
+        EXPECT_EQ(next_draw, dos_rand()) << "the melt drew a different count of numbers";
         // Worm 0 takes its colours from its own column 0, below its head: the old picture.
         const unsigned char head = Old(0, w.head_top + 3);
         for (int column : {0, 1})
