@@ -15,9 +15,9 @@ void Click_Button_On(int16_t index, int16_t number);
 // Light number goes out: register index takes the unlit colour. No tone, no wait.
 void Click_Button_Off(int16_t index, int16_t number);
 
-// One flash of the light clicked during play, index and number both the light (0..11): on at
-// once, out when the tick counter has moved delay_time + 1 steps past the start, returning at
-// 2 x delay_time + 1 steps.
+// One flash of the light clicked during play, index and number both the light (0..11): on as
+// Click_Button_On (its tone first), out when the tick counter has moved delay_time + 1 steps
+// past the start, returning at 2 x delay_time + 1 steps.
 void Click_Button(int16_t index, int16_t number, int16_t delay_time);
 
 // All three ignore a number outside 0..11: nothing is read, written, sounded or waited for.
