@@ -97,8 +97,8 @@ void paint_tqoptns(canvas& c) {
     night_backdrop(c, 14);
     page_title(c, "OPTIONS", 8, 3);
     button_plate(c, plate_round(options_zones, 5));
-    two_line_button(c, options_zones[0], "NORMAL PLAY", "stops at 32");
-    two_line_button(c, options_zones[1], "ADVANCED PLAY", "runs to 64");
+    two_line_button(c, options_zones[0], "NORMAL PLAY", "choice at 32");
+    two_line_button(c, options_zones[1], "ADVANCED PLAY", "no stop at 32");
     two_line_button(c, options_zones[2], "SOUND", "tones on/off");
     two_line_button(c, options_zones[3], "MAIN MENU", "go back");
     side_lamps(c, 76, 140);

@@ -65,7 +65,8 @@ void paint_tqinst5(canvas& c) {
                             {"PAUSE", "lights dim until a key"},
                             {"2ND", "second half, at 32"}});
     words_on(c, {box.x0, y + 4, box.x1, box.y1},
-             "SPEED and TWICE switch back and forth at each click. PAUSE works in normal play.");
+             "SPEED and TWICE switch at each click. PAUSE works in normal play. GO~ON acts only "
+             "after a miss or at 32, 2ND only at 32.");
 }
 
 void paint_tqinst6(canvas& c) {
@@ -86,7 +87,8 @@ void paint_tqinst7(canvas& c) {
                             {"M", "sound on or off"},
                             {"Q", "the quit screen: it asks"}});
     words_on(c, {box.x0, y + 6, box.x1, box.y1},
-             "They work on almost every screen, and during play.\n\n"
-             "Any other key turns these pages; during a pause any key goes on. With the sound "
-             "off the game keeps its pace.");
+             "They work on almost every screen and during play, but not at the half-game "
+             "point.\n\n"
+             "Any key but B and Q turns these pages, M too. During a pause any key goes on, even "
+             "B, M or Q. With the sound off the game keeps its pace.");
 }
