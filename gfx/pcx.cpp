@@ -67,15 +67,14 @@ void PCX_Load(const char* filename, pcx_picture_ptr image, int16_t enable_palett
         }
     }
 
-    // The palette: the last 768 bytes, 8-bit components made 6-bit. A file too short to hold
-    // them reads as 255s, like every byte past its end.
+    // The palette: the last 768 bytes, 8-bit components made 6-bit. In a file too short to
+    // hold them every component lies past the end, where the end-of-file mark (all ones)
+    // shifted right stays all ones: the component is 255, not 63.
     const bool palette_found = std::fseek(fp, -palette_bytes, SEEK_END) == 0;
     for (auto& entry : image->palette) {
-        uint8_t rgb[3];
-        for (auto& component : rgb) component = palette_found ? Next_Byte(fp) : 255;
-        entry.red = rgb[0] >> 2;
-        entry.green = rgb[1] >> 2;
-        entry.blue = rgb[2] >> 2;
+        entry.red = palette_found ? Next_Byte(fp) >> 2 : 255;
+        entry.green = palette_found ? Next_Byte(fp) >> 2 : 255;
+        entry.blue = palette_found ? Next_Byte(fp) >> 2 : 255;
     }
     std::fclose(fp);
 

@@ -164,13 +164,13 @@ TEST_F(PcxTest, DecodesPixelsPaletteAndHeaderAsTheFileHasThem) {
         start.resize(size, value);
         return start;
     };
-    const bytes all_63(768, 63);
+    const bytes all_255(768, 255);  // components past the end of the file, as stored
 
     struct load_case {
         const char* what;
         bytes file;
         bytes pixels;   // the whole 64,001-byte buffer
-        bytes palette;  // 6-bit components
+        bytes palette;  // the record's components
         bytes header;   // the record's header as stored
     } cases[] = {
         {"64,000 coded pixels, the marker and the palette: the marker is the buffer's last byte",
@@ -194,10 +194,10 @@ TEST_F(PcxTest, DecodesPixelsPaletteAndHeaderAsTheFileHasThem) {
          Concat({header, bytes(1000, 5)}), filled(bytes(1000, 5), 64001, 255), bytes(768, 5 >> 2),
          header},
         {"shorter than a palette: the rest is 255 and so is every component",
-         Concat({header, bytes(10, 3)}), filled(bytes(10, 3), 64001, 255), all_63, header},
+         Concat({header, bytes(10, 3)}), filled(bytes(10, 3), 64001, 255), all_255, header},
         {"shorter than its header", bytes(header.begin(), header.begin() + 50), bytes(64001, 255),
-         all_63, filled(bytes(header.begin(), header.begin() + 50), 128, 255)},
-        {"empty", bytes{}, bytes(64001, 255), all_63, bytes(128, 255)},
+         all_255, filled(bytes(header.begin(), header.begin() + 50), 128, 255)},
+        {"empty", bytes{}, bytes(64001, 255), all_255, bytes(128, 255)},
     };
     for (const load_case& c : cases) {
         SCOPED_TRACE(c.what);
