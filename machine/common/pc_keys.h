@@ -8,8 +8,8 @@
 #include <string_view>
 
 struct pc_key {
-    uint8_t scan;
-    uint8_t ascii;
+    uint8_t scan;   // PC scan code, set 1
+    uint8_t ascii;  // DOS character code; 0 for an extended key
 };
 
 // A printable character (33..126, US layout; upper case and shifted symbols share the scan code

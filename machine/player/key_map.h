@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-struct pc_key {
-    uint8_t scan;   // PC scan code, set 1
-    uint8_t ascii;  // DOS character code; 0 for an extended key
-    bool operator==(const pc_key&) const = default;
-};
+#include "machine/common/pc_keys.h"
 
 // The key the BIOS would buffer for key with the modifier state mod, or nothing for keys that
 // buffer nothing (the modifiers alone, keys a PC keyboard does not have).

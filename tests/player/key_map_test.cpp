@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -83,6 +84,59 @@ TEST(KeyMap, GivesTheBiosCodes) {
             EXPECT_EQ(got->scan, c.expected->scan);
             EXPECT_EQ(got->ascii, c.expected->ascii);
         }
+    }
+}
+
+// A replay script names keys as the player types them: the virtual machine and the player's
+// keyboard must put the same codes in the BIOS buffer for the same key.
+TEST(KeyMap, AgreesWithTheKeysScriptsName) {
+    const struct {
+        const char* script_name;
+        SDL_Keycode key;
+    } named[] = {
+        {"SPACE", SDLK_SPACE},   {"ENTER", SDLK_RETURN},
+        {"ESC", SDLK_ESCAPE},    {"BACKSPACE", SDLK_BACKSPACE},
+        {"TAB", SDLK_TAB},       {"UP", SDLK_UP},
+        {"DOWN", SDLK_DOWN},     {"LEFT", SDLK_LEFT},
+        {"RIGHT", SDLK_RIGHT},   {"HOME", SDLK_HOME},
+        {"END", SDLK_END},       {"PGUP", SDLK_PAGEUP},
+        {"PGDN", SDLK_PAGEDOWN}, {"INS", SDLK_INSERT},
+        {"DEL", SDLK_DELETE},    {"F1", SDLK_F1},
+        {"F2", SDLK_F2},         {"F3", SDLK_F3},
+        {"F4", SDLK_F4},         {"F5", SDLK_F5},
+        {"F6", SDLK_F6},         {"F7", SDLK_F7},
+        {"F8", SDLK_F8},         {"F9", SDLK_F9},
+        {"F10", SDLK_F10},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.script_name);
+        const std::optional<pc_key> scripted = pc_key_by_name(n.script_name);
+        const std::optional<pc_key> typed = pc_key_for(n.key, KMOD_NONE);
+        ASSERT_TRUE(scripted && typed);
+        EXPECT_EQ(scripted->scan, typed->scan);
+        EXPECT_EQ(scripted->ascii, typed->ascii);
+    }
+
+    // Every printable character: its own key, or Shift with the key below it (US layout).
+    const std::string shifted = "!@#$%^&*()_+{}|:\"<>?~";
+    const std::string plain = "1234567890-=[]\\;',./`";
+    for (char c = 33; c < 127; ++c) {
+        SCOPED_TRACE(testing::Message() << "character " << c);
+        SDL_Keycode key = c;
+        uint16_t mod = KMOD_NONE;
+        if (c >= 'A' && c <= 'Z') {
+            key = c - 'A' + 'a';
+            mod = KMOD_LSHIFT;
+        } else if (const size_t at = shifted.find(c); at != std::string::npos) {
+            key = plain[at];
+            mod = KMOD_LSHIFT;
+        }
+        const std::optional<pc_key> scripted = pc_key_by_name(std::string(1, c));
+        const std::optional<pc_key> typed = pc_key_for(key, mod);
+        ASSERT_TRUE(scripted && typed);
+        EXPECT_EQ(scripted->scan, typed->scan);
+        EXPECT_EQ(scripted->ascii, typed->ascii);
+        EXPECT_EQ(typed->ascii, static_cast<uint8_t>(c));
     }
 }
 
