@@ -7,9 +7,9 @@
 
 // The file's 128-byte header, kept as read. All 16-bit fields little-endian.
 struct pcx_header_typ {
-    uint8_t manufacturer;  // 10
-    uint8_t version;       // 5
-    uint8_t encoding;      // 1: run-length coded
+    uint8_t manufacturer;    // 10
+    uint8_t version;         // 5
+    uint8_t encoding;        // 1: run-length coded
     uint8_t bits_per_pixel;  // 8
     uint16_t x, y;           // Xmin, Ymin: 0, 0
     uint16_t width, height;  // Xmax, Ymax (inclusive): 319, 199

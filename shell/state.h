@@ -24,9 +24,9 @@ struct program_state {
     uint16_t sprite_height = 24;
 
     // The attract-mode blinkers (game/blink).
-    uint16_t blinker = 0;     // position in the 16-tick blink cycle
-    int16_t rand_number = 0;  // the light chosen by the current blink
-    int16_t BUSY = 0;         // 1 while a screen puts a picture up: the lights keep dark
+    uint16_t blinker = 0;       // position in the 16-tick blink cycle
+    int16_t rand_number = 0;    // the light chosen by the current blink
+    int16_t BUSY = 0;           // 1 while a screen puts a picture up: the lights keep dark
     isr_ptr Old_ISR = nullptr;  // the tick handler found at start-up
 
     // The sound switch: SOUND_ON, tones audible now; quiet, the player chose silence.
@@ -39,15 +39,15 @@ struct program_state {
     int16_t buttons = 0;
 
     // Game settings and play state.
-    int16_t ADV = 0;          // 0 normal play, 1 advanced play
-    int16_t NUM_BLOX = 0;     // lights in the game about to start
-    int8_t GAME_PLAY = 0;     // 1 from the first game half on: the higher tone scale
+    int16_t ADV = 0;             // 0 normal play, 1 advanced play
+    int16_t NUM_BLOX = 0;        // lights in the game about to start
+    int8_t GAME_PLAY = 0;        // 1 from the first game half on: the higher tone scale
     int8_t BUTTON_PRESSED = 99;  // light clicked during play; 99 when none is pending
-    int8_t HIT_CORRECT = 0;   // 1 once the current answer step is decided
-    int8_t gloop = 0;         // continue counter of the first half
-    int8_t gloop_2 = 0;       // continue counter of the second half
-    int8_t Level[11] = {};    // levels read from the hall-of-fame file
-    char buffer[128] = {};    // the score line's text, kept to paint it out again
+    int8_t HIT_CORRECT = 0;      // 1 once the current answer step is decided
+    int8_t gloop = 0;            // continue counter of the first half
+    int8_t gloop_2 = 0;          // continue counter of the second half
+    int8_t Level[11] = {};       // levels read from the hall-of-fame file
+    char buffer[128] = {};       // the score line's text, kept to paint it out again
 
     RGB_color Color_Button[12] = {};  // lit and unlit colours of the twelve lights
     sprite hg2 = {};
@@ -75,7 +75,7 @@ struct program_state {
 void Reset_Program_State();
 
 // Constants.
-inline unsigned char* const video_buffer = vga_memory;  // the 320 x 200 frame
+inline unsigned char* const video_buffer = vga_memory;          // the 320 x 200 frame
 inline const unsigned char* const rom_char_set = rom_font_8x8;  // the 8 x 8 ROM font
 inline constexpr int8_t MAX_PATTERN = 65;  // length of the first half's sequence store
 inline constexpr int8_t MAX_ARRAY = 33;    // length of the second half's sequence store

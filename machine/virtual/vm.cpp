@@ -206,9 +206,7 @@ void backend_free(void* block) {
 
 // The calendar clock starts at the scripted value and runs with the virtual clock, so that two
 // reads minutes apart (the seeds of the two game halves) differ as they do on a real machine.
-long backend_time() {
-    return vm.config.time_seconds + static_cast<long>(vm.now_us / 1'000'000);
-}
+long backend_time() { return vm.config.time_seconds + static_cast<long>(vm.now_us / 1'000'000); }
 
 void backend_exit(int status) {
     close_tone();
