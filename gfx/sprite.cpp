@@ -79,7 +79,12 @@ void Draw_Sprite(sprite_ptr sprite) {
 }
 
 void Sprite_Delete(sprite_ptr sprite) {
+    // The pointers are cleared as their blocks go, so that a sprite deleted again on another
+    // way out of a screen frees nothing twice.
     if (sprite->background != nullptr) farfree(sprite->background);
-    for (unsigned char* frame : sprite->frames)
+    sprite->background = nullptr;
+    for (unsigned char*& frame : sprite->frames) {
         if (frame != nullptr) farfree(frame);
+        frame = nullptr;
+    }
 }

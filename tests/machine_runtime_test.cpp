@@ -56,10 +56,13 @@ TEST(MachineRuntimeTest, AllocationFailsAboveTheLimitAndBlocksStartZeroed) {
     EXPECT_EQ(block[64000], 0);
     block[64000] = 1;
     farfree(block);
-    farfree(block);  // a second free of the same block is ignored
-    farfree(nullptr);
+    EXPECT_EQ(vm_stray_frees(), 0u);
+    farfree(block);    // a second free of the same block is ignored, and counted
+    farfree(nullptr);  // freeing null is no fault
+    EXPECT_EQ(vm_stray_frees(), 1u);
     int on_stack = 0;
     farfree(&on_stack);  // so is a block the machine never handed out
+    EXPECT_EQ(vm_stray_frees(), 2u);
     EXPECT_NE(farmalloc(0), nullptr);
 }
 

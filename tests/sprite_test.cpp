@@ -21,7 +21,10 @@ unsigned char Pattern(int px, int py) { return static_cast<unsigned char>(px * 3
 class SpriteTest : public ::testing::Test {
   protected:
     void SetUp() override { Start({}); }
-    void TearDown() override { Sprite_Delete(&s); }
+    void TearDown() override {
+        Sprite_Delete(&s);
+        EXPECT_EQ(vm_stray_frees(), 0u) << "a block was freed twice, or one never handed out";
+    }
 
     void Start(const vm_config& config) {
         vm_reset(config);
@@ -70,6 +73,16 @@ TEST_F(SpriteTest, InitSetsTheRecordUpAndLeavesExtraDataAlone) {
     EXPECT_NE(s.background, nullptr);
     for (unsigned char* frame : s.frames) EXPECT_EQ(frame, nullptr);
     EXPECT_EQ(s.extra_data, &s);
+}
+
+TEST_F(SpriteTest, DeletingTwiceFreesEachBlockOnce) {
+    Grab(std::vector<unsigned char>(24 * 24, 5));
+    PCX_Grab_Bitmap(sheet.get(), &s, 4, 1, 0);
+    Sprite_Delete(&s);
+    Sprite_Delete(&s);  // a second way out of a screen releasing the same sprite
+    EXPECT_EQ(vm_stray_frees(), 0u);
+    EXPECT_EQ(s.background, nullptr);
+    for (unsigned char* frame : s.frames) EXPECT_EQ(frame, nullptr);
 }
 
 TEST_F(SpriteTest, GrabCopiesOneCellOfTheSheet) {

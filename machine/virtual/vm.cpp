@@ -62,6 +62,7 @@ struct vm_state {
 
     // Every block farmalloc handed out and farfree has not taken back.
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    unsigned stray_frees = 0;  // frees of blocks not handed out, or freed already
 };
 
 vm_state vm;
@@ -198,10 +199,16 @@ void* backend_alloc(unsigned long size) {
 }
 
 void backend_free(void* block) {
-    // A block the machine did not hand out, or one freed already, is left alone.
+    if (block == nullptr) return;
+    // A block the machine did not hand out, or one freed already, is left alone and counted:
+    // on the player's machine it would corrupt the heap.
     auto it = std::find_if(vm.blocks.begin(), vm.blocks.end(),
                            [block](const auto& b) { return b.get() == block; });
-    if (it != vm.blocks.end()) vm.blocks.erase(it);
+    if (it != vm.blocks.end()) {
+        vm.blocks.erase(it);
+    } else {
+        ++vm.stray_frees;
+    }
 }
 
 // The calendar clock starts at the scripted value and runs with the virtual clock, so that two
@@ -275,6 +282,8 @@ vm_outcome vm_run(const std::function<void()>& body) {
 // ---- Inspection ----------------------------------------------------------------------------
 
 uint64_t vm_now_ms() { return ms_of(vm.now_us); }
+
+unsigned vm_stray_frees() { return vm.stray_frees; }
 const unsigned char* vm_frame() { return vga_memory; }
 void vm_palette(int reg, uint8_t rgb[3]) { dac_read(reg, rgb); }
 int vm_video_mode() { return current_video_mode(); }
