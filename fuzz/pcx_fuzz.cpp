@@ -3,13 +3,13 @@
 //
 // Built with clang's libFuzzer and AddressSanitizer (see fuzz/CMakeLists.txt); each input is
 // written as a picture file into a private folder that the virtual machine serves.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "gfx/pcx.h"
 #include "machine/virtual/vm.h"
