@@ -38,8 +38,9 @@ class ReplayToolTest : public ::testing::Test {
     }
 
     tool_result Run(const std::string& arguments) {
+        // The build folder may lie anywhere: its path is quoted for the shell.
         const std::string command =
-            tool_.string() + " --data " + dir_.string() + " " + arguments + " 2>&1";
+            "'" + tool_.string() + "' --data '" + dir_.string() + "' " + arguments + " 2>&1";
         tool_result result;
         FILE* out = popen(command.c_str(), "r");
         if (out == nullptr) return result;
