@@ -8,15 +8,6 @@
 #include "shell/state.h"
 
 namespace {
-
-// The VGA DAC and the input status register.
-constexpr unsigned dac_pixel_mask = 0x3C6;
-constexpr unsigned dac_read_index = 0x3C7;
-constexpr unsigned dac_write_index = 0x3C8;
-constexpr unsigned dac_data = 0x3C9;
-constexpr unsigned input_status = 0x3DA;
-constexpr unsigned char vertical_retrace = 0x08;
-
 constexpr unsigned frame_words = 32000;  // the 64,000-byte frame in 16-bit words
 
 // Pixel (x, y) is byte y * 320 + x, formed with shifts and adds: this is the inner step of
@@ -73,25 +64,25 @@ uint8_t Get_Pixel_DB(int16_t x, int16_t y) { return double_buffer[Pixel_Offset(x
 // Each transfer below is one unit for the tick handlers: they run only at service points, and
 // port writes and reads of the DAC are none.
 void Set_Palette_Register(int16_t index, RGB_color_ptr color) {
-    outp(dac_pixel_mask, 0xFF);  // all 8 bits of a pixel select the register
-    outp(dac_write_index, static_cast<unsigned char>(index));
-    outp(dac_data, color->red);
-    outp(dac_data, color->green);
-    outp(dac_data, color->blue);
+    outp(port_dac_mask, 0xFF);  // all 8 bits of a pixel select the register
+    outp(port_dac_write_index, static_cast<unsigned char>(index));
+    outp(port_dac_data, color->red);
+    outp(port_dac_data, color->green);
+    outp(port_dac_data, color->blue);
 }
 
 void Get_Palette_Register(int16_t index, RGB_color_ptr color) {
-    outp(dac_pixel_mask, 0xFF);
-    outp(dac_read_index, static_cast<unsigned char>(index));
-    color->red = inp(dac_data);
-    color->green = inp(dac_data);
-    color->blue = inp(dac_data);
+    outp(port_dac_mask, 0xFF);
+    outp(port_dac_read_index, static_cast<unsigned char>(index));
+    color->red = inp(port_dac_data);
+    color->green = inp(port_dac_data);
+    color->blue = inp(port_dac_data);
 }
 
 void Wait_For_Vsync() {
     // Let a retrace already under way pass, then wait for the next one to begin.
-    while (inp(input_status) & vertical_retrace) {
+    while (inp(port_input_status) & status_vertical_retrace) {
     }
-    while (!(inp(input_status) & vertical_retrace)) {
+    while (!(inp(port_input_status) & status_vertical_retrace)) {
     }
 }

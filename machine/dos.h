@@ -35,6 +35,13 @@ extern unsigned char vga_memory[64000];
 void outp(unsigned port, unsigned char value);
 unsigned char inp(unsigned port);
 
+inline constexpr unsigned port_dac_mask = 0x3C6;
+inline constexpr unsigned port_dac_read_index = 0x3C7;
+inline constexpr unsigned port_dac_write_index = 0x3C8;
+inline constexpr unsigned port_dac_data = 0x3C9;
+inline constexpr unsigned port_input_status = 0x3DA;
+inline constexpr unsigned char status_vertical_retrace = 0x08;  // bit 3 of port_input_status
+
 // ---- Timer tick ----------------------------------------------------------------------------
 
 // Ticks per second of the BIOS counter: 1,193,182 / 65,536, about 18.2.

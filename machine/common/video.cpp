@@ -8,13 +8,6 @@
 unsigned char vga_memory[64000];
 
 namespace {
-
-constexpr unsigned dac_mask_port = 0x3C6;
-constexpr unsigned dac_read_index_port = 0x3C7;
-constexpr unsigned dac_write_index_port = 0x3C8;
-constexpr unsigned dac_data_port = 0x3C9;
-constexpr unsigned input_status_port = 0x3DA;
-
 // The display refreshes 70 times a second; the status bits report the retrace during the last
 // tenth of each frame, so that a poll loop stepping a millisecond at a time sees every one.
 constexpr uint64_t frames_per_second = 70;
@@ -60,20 +53,20 @@ int current_video_mode() { return video_mode; }
 
 void outp(unsigned port, unsigned char value) {
     switch (port) {
-        case dac_mask_port:
+        case port_dac_mask:
             dac.mask = value;
             break;
-        case dac_read_index_port:
+        case port_dac_read_index:
             dac.read_index = value;
             dac.read_component = 0;
             dac.reading = true;
             break;
-        case dac_write_index_port:
+        case port_dac_write_index:
             dac.write_index = value;
             dac.write_component = 0;
             dac.reading = false;
             break;
-        case dac_data_port: {
+        case port_dac_data: {
             dac.pending[dac.write_component] = value & 0x3F;
             if (++dac.write_component == 3) {
                 const int reg = dac.write_index;
@@ -91,13 +84,13 @@ void outp(unsigned port, unsigned char value) {
 
 unsigned char inp(unsigned port) {
     switch (port) {
-        case dac_mask_port:
+        case port_dac_mask:
             return dac.mask;
-        case dac_read_index_port:
+        case port_dac_read_index:
             return dac.reading ? 3 : 0;  // the DAC state register
-        case dac_write_index_port:
+        case port_dac_write_index:
             return dac.write_index;
-        case dac_data_port: {
+        case port_dac_data: {
             uint8_t v = dac.regs[dac.read_index][dac.read_component];
             if (++dac.read_component == 3) {
                 dac.read_component = 0;
@@ -105,7 +98,7 @@ unsigned char inp(unsigned port) {
             }
             return v;
         }
-        case input_status_port:
+        case port_input_status:
             machine_service_point();
             // Bit 3 vertical retrace; bit 0 (display disabled) is set with it.
             return in_retrace(backend_now_us()) ? 0x09 : 0x00;
