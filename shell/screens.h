@@ -31,5 +31,7 @@ next_screen Sound();
 // shell/hall_of_fame.cpp
 next_screen High_Scores();
 
-// game/: the first half of the game, entered from the difficulty screen.
-next_screen Play_GameA();
+// game/: the game, entered from the difficulty screen.
+next_screen Play_GameA();   // the first half: turns 0 to 64, the half-game point at 32
+next_screen Second_Half();  // a fresh pattern of 32 steps, chosen at the half-game point
+next_screen Winner();       // the winner picture, after the last turn repeated in full
