@@ -15,18 +15,6 @@ namespace {
 constexpr const char* data_dir = LIGHTRECALL_BUILD_DIR "/data";
 
 // A light's tone in the game (the last may be cut short where the run stops).
-bool Is_Light_Tone(const vm_tone& t) {
-    return t.length_ms <= 80 && t.freq % 150 == 0 && t.freq >= 150 && t.freq <= 600;
-}
-
-// The tones that started at or after ms.
-std::vector<vm_tone> Tones_From(uint64_t ms) {
-    std::vector<vm_tone> out;
-    for (const vm_tone& t : vm_tones())
-        if (t.start_ms >= ms) out.push_back(t);
-    return out;
-}
-
 // Where in the game a test acts: in the first half, turn 2 (its first step), except at the
 // half-game choice.
 enum class moment { playback, answer, miss_choice, half_game_choice };
@@ -64,46 +52,23 @@ bool At(moment m, const half_state& h) {
     return false;
 }
 
-// What the test saw: the half just before the move and at the end, the screen the game left
-// for, and the run's end.
-struct observed {
-    bool acted = false;
-    uint64_t acted_ms = 0;
-    half_state before{};
-    half_state after{};
-    next_screen left{nullptr};
-    vm_outcome outcome{};
-    size_t tones_before = 0;
-    std::vector<vm_tone> tones;  // from the move on
-};
+// The scenario of a move at a moment; for the miss choice the player misses the turn's first
+// step first.
+scenario At_Moment(moment m, player_move move, int16_t adv = 0) {
+    scenario sc;
+    sc.when = [m](const half_state& h) { return At(m, h); };
+    sc.move = move;
+    sc.adv = adv;
+    if (m == moment::miss_choice) {
+        sc.before = [](const half_state& h) {
+            return h.i == acting_turn && Awaits_Answer(h) ? Wrong_Move(h) : Wait();
+        };
+    }
+    return sc;
+}
 
-// Plays perfectly (a miss at the acting turn for the miss choice) up to the moment, then makes
-// the move once and waits; the run stops observe_ms after the move, unless the game ends it.
-observed Act_At(moment m, player_move move, int16_t adv = 0, uint64_t observe_ms = 3000,
-                std::function<void(const half_state&)> before_moment = nullptr) {
-    observed o;
-    game_player p;
-    p.in_half = [&](const half_state& h) -> player_move {
-        if (o.acted) return Wait();
-        if (before_moment) before_moment(h);
-        if (At(m, h)) {
-            o.acted = true;
-            o.acted_ms = vm_now_ms();
-            o.before = h;
-            o.tones_before = vm_tones().size();
-            vm_stop_at(o.acted_ms + observe_ms);
-            return move;
-        }
-        if (m == moment::miss_choice && h.i == acting_turn && Awaits_Answer(h))
-            return Wrong_Move(h);
-        return Perfect_Move(h);
-    };
-    Set_Up_Player_Machine(p, data_dir);
-    o.outcome = vm_run([&] { o.left = Start_And_Play(adv); });
-    o.after = p.seen;
-    o.tones = Tones_From(o.acted_ms);
-    the_player = nullptr;
-    return o;
+observed Act_At(moment m, player_move move, int16_t adv = 0) {
+    return Play_Scenario(At_Moment(m, move, adv), data_dir);
 }
 
 // ---- Every cell of the table of actions ------------------------------------------------------
@@ -134,18 +99,6 @@ struct panel_case {
     effect expected;
     std::string name;
 };
-
-bool Vector_Set_To(const std::string& handler, uint64_t from_ms) {
-    for (const vm_vector_change& c : vm_vector_changes())
-        if (c.ms >= from_ms && c.handler == handler) return true;
-    return false;
-}
-
-bool Opened_After(const std::string& name, uint64_t from_ms) {
-    for (const vm_file_open& f : vm_file_opens())
-        if (f.ms >= from_ms && f.name == name) return true;
-    return false;
-}
 
 bool Lights_Dimmed() {
     for (int reg = 220; reg <= 231; ++reg)
@@ -265,7 +218,7 @@ void Expect_Effect(const observed& o, effect e, int zone) {
             break;
         case effect::second_half:
             Expect_First_Tone(o, 500);
-            EXPECT_TRUE(Opened_After("continue.pcx", o.acted_ms)) << "the second half starts";
+            EXPECT_EQ(Opens_Of("continue.pcx", o.acted_ms), 1) << "the second half starts";
             EXPECT_EQ(o.after.half, game_half::second);
             break;
         case effect::sound_switch:
@@ -343,5 +296,185 @@ std::string Case_Name(const testing::TestParamInfo<panel_case>& info) { return i
 INSTANTIATE_TEST_SUITE_P(Turn2, PanelTest, testing::ValuesIn(Panel_Cases(false)), Case_Name);
 INSTANTIATE_TEST_SUITE_P(HalfGame, WholeGamePanelTest, testing::ValuesIn(Panel_Cases(true)),
                          Case_Name);
+
+// ---- Buttons held down, and the settings acting on the turn being played --------------------
+
+constexpr double tick_ms = 1000.0 / bios_ticks_per_second;
+
+// Start times of the tones of one frequency.
+std::vector<uint64_t> Starts_Of(const std::vector<vm_tone>& tones, unsigned freq) {
+    std::vector<uint64_t> starts;
+    for (const vm_tone& t : tones)
+        if (t.freq == freq) starts.push_back(t.start_ms);
+    return starts;
+}
+
+TEST(PanelHeldTest, AHeldButtonActsAtEveryPoll) {
+    const struct {
+        int zone;
+        unsigned freq;
+        size_t toggles;
+        uint64_t period_ms;  // one toggle per tone (the repeat button adds 100 ms)
+    } cases[] = {{game_zone::speed, 900, 11, 100}, {game_zone::repeat, 1000, 6, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zone " << c.zone);
+        // Held for 1,050 ms while the game waits for an answer.
+        const observed o = Act_At(moment::answer, Click_Zone(c.zone, 1050));
+        const std::vector<uint64_t> starts = Starts_Of(o.tones, c.freq);
+        ASSERT_EQ(starts.size(), c.toggles);
+        for (size_t n = 1; n < starts.size(); ++n) {
+            EXPECT_GE(starts[n] - starts[n - 1], c.period_ms);
+            EXPECT_LE(starts[n] - starts[n - 1], c.period_ms + 5);
+        }
+        // An odd number of toggles leaves the other setting, an even number the first.
+        if (c.zone == game_zone::speed) {
+            EXPECT_EQ(o.after.max_time, 14);
+        } else {
+            EXPECT_EQ(o.after.REPEAT, 0);
+        }
+    }
+}
+
+// The light of a playback step goes out when more than max_time ticks have passed since the
+// step began, and the next step begins when more than 2 x max_time have.
+TEST(PanelSpeedTest, TheSpeedButtonActsOnTheStepAlreadyRunning) {
+    const struct {
+        const char* name;
+        bool press;
+        int lit_ticks, step_ticks;
+    } cases[] = {{"speed 5", false, 6, 11}, {"changed to 14 while lit", true, 15, 29}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const observed o =
+            Act_At(moment::playback, c.press ? Click_Zone(game_zone::speed, 90) : Wait());
+        ASSERT_TRUE(o.acted);
+        const int light = o.before.pattern[0];
+        // The step's tone began before the move; the next light tone is the next step's.
+        uint64_t step_start = 0, next_start = 0;
+        for (const vm_tone& t : vm_tones()) {
+            if (!Is_Light_Tone(t)) continue;
+            if (t.start_ms <= o.acted_ms) step_start = t.start_ms;
+            if (t.start_ms > o.acted_ms && next_start == 0) next_start = t.start_ms;
+        }
+        uint64_t light_off = 0;
+        for (const vm_palette_write& w : vm_palette_writes()) {
+            if (w.ms > step_start + 80 && w.reg == 220 + light && light_off == 0 &&
+                w.red == Color_Button[light].red_off && w.green == Color_Button[light].green_off &&
+                w.blue == Color_Button[light].blue_off)
+                light_off = w.ms;
+        }
+        ASSERT_NE(light_off, 0u);
+        ASSERT_NE(next_start, 0u);
+        // Whole ticks, give or take where the counter stood when the step began.
+        EXPECT_GE(double(light_off - step_start), (c.lit_ticks - 1) * tick_ms);
+        EXPECT_LE(double(light_off - step_start), c.lit_ticks * tick_ms + 5);
+        EXPECT_GE(double(next_start - step_start), (c.step_ticks - 1) * tick_ms);
+        EXPECT_LE(double(next_start - step_start), c.step_ticks * tick_ms + 5);
+    }
+}
+
+TEST(PanelRepeatTest, ARepeatChangeDuringTheFirstPlayingDecidesTheSecond) {
+    const struct {
+        const char* name;
+        bool repeat_before;  // switched on during turn 1's answer
+        size_t light_tones;  // of turn 2 after its first step, before the player answers
+    } cases[] = {{"switched on", false, 1 + 2}, {"switched off", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario sc = At_Moment(moment::playback, Click_Zone(game_zone::repeat, 90));
+        bool switched = false;
+        if (c.repeat_before) {
+            sc.before = [&](const half_state& h) {
+                if (switched || h.i != 1 || !Awaits_Answer(h)) return Wait();
+                switched = true;
+                return Click_Zone(game_zone::repeat, 90);
+            };
+        }
+        // While the repeat is on from turn 1, turn 2's first playing is the one acted in.
+        sc.when = [](const half_state& h) { return At(moment::playback, h) && h.l == 0; };
+        const observed o = Play_Scenario(sc, data_dir);
+        ASSERT_TRUE(o.acted);
+        EXPECT_EQ(o.before.REPEAT, c.repeat_before ? 1 : 0);
+        size_t lights = 0;
+        for (const vm_tone& t : o.tones) lights += Is_Light_Tone(t) ? 1 : 0;
+        EXPECT_EQ(lights, c.light_tones);
+        EXPECT_EQ(o.after.phase, half_phase::answer);
+    }
+}
+
+// ---- The pause -------------------------------------------------------------------------------
+
+TEST(PauseTest, APauseDuringPlaybackBringsTheLightBackUnlitAndMovesOnOnceTheStepIsOver) {
+    scenario sc = At_Moment(moment::playback, Click_Zone(game_zone::pause, 90));
+    // The key comes long after the step's 11 ticks have run out.
+    constexpr uint64_t key_after_ms = 1000;
+    bool typed = false;
+    sc.after = [&](const half_state&, uint64_t since) {
+        if (typed || since < key_after_ms) return Wait();
+        typed = true;
+        return Press_Key('x');
+    };
+    const observed o = Play_Scenario(sc, data_dir);
+    ASSERT_TRUE(o.acted);
+    ASSERT_TRUE(typed);
+
+    const int light = o.before.pattern[0];
+    const RGB_color& c = Color_Button[light];
+    const rgb unlit{c.red_off, c.green_off, c.blue_off};
+    // From the press on (the step's light comes on first, its tone having ended): the twelve
+    // registers dimmed, then after the key the fixed colours.
+    std::vector<vm_palette_write> writes;
+    for (const vm_palette_write& w : vm_palette_writes())
+        if (w.ms >= o.acted_ms && (!writes.empty() || (w.red == 5 && w.green == 5))) {
+            writes.push_back(w);
+        }
+    ASSERT_GE(writes.size(), 24u);
+    for (int n = 0; n < 12; ++n) {
+        EXPECT_EQ(writes[n].reg, 220 + n);
+        EXPECT_EQ((rgb{writes[n].red, writes[n].green, writes[n].blue}), (rgb{5, 5, 5}));
+        EXPECT_LT(writes[n].ms, o.acted_ms + 100) << "dimmed at the press";
+        EXPECT_EQ(writes[12 + n].reg, 220 + n);
+        EXPECT_GE(writes[12 + n].ms, o.acted_ms + key_after_ms) << "restored at the key";
+    }
+    const uint64_t key_ms = writes[12].ms;
+    EXPECT_EQ(Register(228), (rgb{1, 11, 0})) << "not light 8's unlit 6, 16, 5";
+    EXPECT_EQ(Register(229), (rgb{20, 20, 20}));
+    // The step's light stays unlit to the next step, which begins at once.
+    for (const vm_palette_write& w : writes) {
+        if (w.reg != 220 + light || w.ms < key_ms) continue;
+        if (w.ms > key_ms + 10) break;
+        EXPECT_EQ((rgb{w.red, w.green, w.blue}), unlit);
+    }
+    uint64_t next_tone = 0;
+    for (const vm_tone& t : o.tones)
+        if (Is_Light_Tone(t) && t.start_ms >= key_ms) {
+            next_tone = t.start_ms;
+            break;
+        }
+    ASSERT_NE(next_tone, 0u);
+    EXPECT_LE(next_tone - key_ms, 10u) << "the step's time had run out";
+    EXPECT_TRUE(o.outcome.stopped);
+}
+
+TEST(PauseTest, InAdvancedPlayThePauseButtonOnlySoundsItsTone) {
+    for (moment m : {moment::playback, moment::answer}) {
+        SCOPED_TRACE(Moment_Name(m));
+        const observed o = Act_At(m, Click_Zone(game_zone::pause, 90), /*adv=*/1);
+        ASSERT_TRUE(o.acted);
+        for (const vm_palette_write& w : vm_palette_writes())
+            if (w.ms >= o.acted_ms) {
+                EXPECT_FALSE(w.red == 5 && w.green == 5 && w.blue == 5);
+            }
+        if (m == moment::answer) {
+            ASSERT_EQ(o.tones.size(), 1u);
+            EXPECT_EQ(o.tones[0].freq, 600u);
+            EXPECT_EQ(o.after.phase, half_phase::answer) << "no key is needed to go on";
+        } else {
+            // During the sequence the button makes no tone at all, and the playback goes on.
+            for (const vm_tone& t : o.tones) EXPECT_TRUE(Is_Light_Tone(t)) << t.freq;
+            EXPECT_EQ(o.after.phase, half_phase::answer);
+        }
+    }
+}
 
 }  // namespace

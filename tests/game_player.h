@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/blink.h"
 #include "game/half.h"
@@ -35,21 +36,21 @@ inline constexpr int speed = 4, repeat = 5, menu = 6, go_on = 7, give_up = 8, qu
 // What the player does at a tick.
 struct player_move {
     enum kind_type { wait, click, key } kind = wait;
-    int x639 = 0, y = 0;  // a click: where, in the driver's coordinates
+    int zone = -1;        // a click: on the middle of this zone of the game screen, or
+    int x639 = 0, y = 0;  // where, in the driver's coordinates
     int hold_ms = 100;    // a click: how long the left button stays down
     char key_char = 0;    // a key: the character typed
 };
 
 inline player_move Wait() { return {}; }
 inline player_move Click_At(int x639, int y, int hold_ms = 100) {
-    return {player_move::click, x639, y, hold_ms, 0};
+    return {player_move::click, -1, x639, y, hold_ms, 0};
 }
-// The middle of a zone of the game screen (its table as start-up fills it).
+// The zone is found in the game screen's table as start-up fills it, when the click is made.
 inline player_move Click_Zone(int zone, int hold_ms = 100) {
-    const button& b = gameA_play_screen.screen_button[zone];
-    return Click_At(b.xo + b.xf, (b.yo + b.yf) / 2, hold_ms);
+    return {player_move::click, zone, 0, 0, hold_ms, 0};
 }
-inline player_move Press_Key(char c) { return {player_move::key, 0, 0, 0, c}; }
+inline player_move Press_Key(char c) { return {player_move::key, -1, 0, 0, 0, c}; }
 
 // Whether the half waits for the click of an answer step.
 inline bool Awaits_Answer(const half_state& h) {
@@ -84,12 +85,19 @@ inline void Perform(game_player& p, const player_move& m, uint64_t now) {
     switch (m.kind) {
         case player_move::wait:
             break;
-        case player_move::click:
-            vm_move_at(now + 1, m.x639, m.y);
+        case player_move::click: {
+            int x639 = m.x639, y199 = m.y;
+            if (m.zone >= 0) {
+                const button& b = gameA_play_screen.screen_button[m.zone];
+                x639 = b.xo + b.xf;  // halved: the middle column
+                y199 = (b.yo + b.yf) / 2;
+            }
+            vm_move_at(now + 1, x639, y199);
             vm_button_at(now + 1, 1, true);
             vm_button_at(now + 1 + static_cast<uint64_t>(m.hold_ms), 1, false);
             p.busy_until_ms = now + 1 + static_cast<uint64_t>(m.hold_ms) + 50;
             break;
+        }
         case player_move::key: {
             const auto k = pc_key_for_char(m.key_char);
             vm_key_at(now + 1, k ? k->scan : 0, k ? k->ascii : uint8_t(m.key_char));
@@ -151,4 +159,85 @@ inline player_move Leave_Winner_By_Click() {
     const auto& opens = vm_file_opens();
     if (!opens.empty() && opens.back().name == "winnersw.pcx") return Click_At(320, 100);
     return Wait();
+}
+
+// ---- Scenarios: play up to a moment, make one move there, and watch what follows -----------
+
+// A light's tone in the game (the last may be cut short where a run stops).
+inline bool Is_Light_Tone(const vm_tone& t) {
+    return t.length_ms <= 80 && t.freq % 150 == 0 && t.freq >= 150 && t.freq <= 600;
+}
+
+// The tones that started at or after ms.
+inline std::vector<vm_tone> Tones_From(uint64_t ms) {
+    std::vector<vm_tone> out;
+    for (const vm_tone& t : vm_tones())
+        if (t.start_ms >= ms) out.push_back(t);
+    return out;
+}
+
+inline bool Vector_Set_To(const std::string& handler, uint64_t from_ms) {
+    for (const vm_vector_change& c : vm_vector_changes())
+        if (c.ms >= from_ms && c.handler == handler) return true;
+    return false;
+}
+
+inline int Opens_Of(const std::string& name, uint64_t from_ms = 0) {
+    int n = 0;
+    for (const vm_file_open& f : vm_file_opens())
+        if (f.ms >= from_ms && f.name == name) ++n;
+    return n;
+}
+
+struct scenario {
+    std::function<bool(const half_state&)> when;  // the moment of the move
+    player_move move;                             // the move, made once
+    int16_t adv = 0;                              // normal (0) or advanced (1) play
+    uint64_t observe_ms = 3000;                   // the run stops this long after the move
+    // Before the moment: a move other than Wait replaces the perfect player's.
+    std::function<player_move(const half_state&)> before;
+    // After the move, with the milliseconds since: the player waits unless this moves.
+    std::function<player_move(const half_state&, uint64_t)> after;
+    // While no half is in play (the winner screen, say).
+    std::function<player_move()> outside;
+};
+
+// What the run showed: the half just before the move and as last seen, the screen the game
+// left for, the run's end, and the tones from the move on.
+struct observed {
+    bool acted = false;
+    uint64_t acted_ms = 0;
+    half_state before{};
+    half_state after{};
+    next_screen left{nullptr};
+    vm_outcome outcome{};
+    std::vector<vm_tone> tones;
+};
+
+inline observed Play_Scenario(const scenario& sc, const std::string& data_dir) {
+    observed o;
+    game_player p;
+    p.in_half = [&](const half_state& h) -> player_move {
+        const uint64_t now = vm_now_ms();
+        if (o.acted) return sc.after ? sc.after(h, now - o.acted_ms) : Wait();
+        if (sc.when(h)) {
+            o.acted = true;
+            o.acted_ms = now;
+            o.before = h;
+            vm_stop_at(now + sc.observe_ms);
+            return sc.move;
+        }
+        if (sc.before) {
+            const player_move m = sc.before(h);
+            if (m.kind != player_move::wait) return m;
+        }
+        return Perfect_Move(h);
+    };
+    if (sc.outside) p.outside = sc.outside;
+    Set_Up_Player_Machine(p, data_dir);
+    o.outcome = vm_run([&] { o.left = Start_And_Play(sc.adv); });
+    o.after = p.seen;
+    o.tones = Tones_From(o.acted_ms);
+    the_player = nullptr;
+    return o;
 }
