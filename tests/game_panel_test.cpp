@@ -274,6 +274,8 @@ std::vector<panel_case> Panel_Cases(bool half_game) {
     return cases;
 }
 
+void PrintTo(const panel_case& c, std::ostream* os) { *os << c.name; }
+
 class PanelTest : public ::testing::TestWithParam<panel_case> {};
 // The half-game choice comes after a whole first half.
 class WholeGamePanelTest : public PanelTest {};

@@ -174,6 +174,39 @@ TEST(MissTest, TheThirdMissOfTheHalfEndsTheGame) {
     }
 }
 
+TEST(MissTest, AGameLeftFromItsMissChoiceLeavesNoAnswerPendingForTheNext) {
+    // The first game is left for the quit screen from the miss choice of turn 2, with the
+    // wrong light still the decided answer; in the second the player never clicks.
+    int game = 1;
+    game_player p;
+    p.in_half = [&](const half_state& h) {
+        if (game == 2) return Wait();
+        if (h.i == 2 && Awaits_Answer(h)) return Wrong_Move(h);
+        if (h.phase == half_phase::miss_choice) return Click_Zone(game_zone::quit);
+        return Perfect_Move(h);
+    };
+    Set_Up_Player_Machine(p, data_dir);
+    uint64_t second_start = 0;
+    next_screen left{};
+    vm_run([&] {
+        Start_Up();
+        NUM_BLOX = 4;
+        left = Play_Game();
+        game = 2;
+        second_start = vm_now_ms();
+        vm_stop_at(second_start + 10000);
+        Play_Game();
+    });
+    EXPECT_EQ(left.run, Quit);
+    // Turn 1's one light, then nothing: the game waits for the player's first click.
+    const std::vector<vm_tone> tones = Tones_From(second_start);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_EQ(tones[0].freq, 150u * unsigned(p.seen.pattern[0] + 1));
+    EXPECT_EQ(p.seen.phase, half_phase::answer);
+    EXPECT_EQ(p.seen.k, 0);
+    the_player = nullptr;
+}
+
 // The miss animation, read from the screen: the five frames of the sheet overlapping at
 // 48 + 20 f, 67, only their top 18 rows; then the erase, which puts the area saved under the
 // last frame back at each of the five places.
