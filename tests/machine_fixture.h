@@ -65,9 +65,10 @@ inline constexpr int left_button = 1;
 inline constexpr int right_button = 2;
 
 // A click at screen pixel (x, y), 0..319 and 0..199: the pointer moves there, the buttons go
-// down and come up again hold_ms later.
+// down and come up again hold_ms later. A blink's tone holds the main flow up for 80 ms, so a
+// shorter click may go unseen, as on the real machine.
 inline void Click_At(uint64_t ms, int px, int py, int button_bits = left_button,
-                     uint64_t hold_ms = 20) {
+                     uint64_t hold_ms = 100) {
     vm_move_at(ms, 2 * px, py);
     vm_button_at(ms, button_bits, true);
     vm_button_at(ms + hold_ms, button_bits, false);

@@ -14,8 +14,12 @@ struct act {
     enum kind_type { click, right_click, both_click, key } kind;
     int px = 0, py = 0;
     std::string key_name;
+    uint64_t hold_ms = 100;
 };
 act Click(int px, int py) { return {act::click, px, py, {}}; }
+// A quick click, let go before the next screen polls: the options screen polls at once, and a
+// button still held there acts on its zones.
+act Quick_Click(int px, int py) { return {act::click, px, py, {}, 30}; }
 act Right_Click(int px, int py) { return {act::right_click, px, py, {}}; }
 act Both_Click(int px, int py) { return {act::both_click, px, py, {}}; }
 act Key(const std::string& name) { return {act::key, 0, 0, name}; }
@@ -60,7 +64,7 @@ constexpr uint64_t watch_ms = 3000;
 void Schedule(const act& a, uint64_t ms) {
     switch (a.kind) {
         case act::click:
-            Click_At(ms, a.px, a.py);
+            Click_At(ms, a.px, a.py, left_button, a.hold_ms);
             break;
         case act::right_click:
             Click_At(ms, a.px, a.py, right_button);
@@ -143,14 +147,14 @@ void Check_Case(const nav_case& c) {
 
 const act to_quit = Click(menu::x, menu::quit);
 const act to_board = Click(menu::x, menu::new_game);
-const act to_options = Click(menu::x, menu::options);
+const act to_options = Quick_Click(menu::x, menu::options);
 const act to_notice = Click(board::x, board::six);
 
 const nav_case cases[] = {
     // The main menu.
     {"menu: new game", Main_Menu, {}, Click(menu::x, menu::new_game), 0, 0, "tqdiff.pcx"},
     {"menu: instructions", Main_Menu, {}, Click(menu::x, menu::instructions), 0, 0, "tqinst1.pcx"},
-    {"menu: options", Main_Menu, {}, Click(menu::x, menu::options), 0, 0, "tqoptns.pcx"},
+    {"menu: options", Main_Menu, {}, Quick_Click(menu::x, menu::options), 0, 0, "tqoptns.pcx"},
     {"menu: information", Main_Menu, {}, Click(menu::x, menu::info), 600, 100, "tqordr1.pcx"},
     {"menu: hall of fame", Main_Menu, {}, Click(menu::x, menu::fame), 700, 100, "lumofame.pcx"},
     {"menu: quit", Main_Menu, {}, Click(menu::x, menu::quit), 800, 100, "mainquit.pcx"},
