@@ -31,8 +31,8 @@ class SoundSwitchTest : public ::testing::Test {
 TEST_F(SoundSwitchTest, MOnTheMenuSilencesEveryToneButNotItsTime) {
     Type_At(2000, "m");                 // off
     Click_At(5000, menu_x, menu_quit);  // 800 Hz, silent
-    Type_At(8000, "M");                 // on again, on the quit screen
-    Click_At(11000, quit_x, quit_no);   // 300 Hz, heard
+    Type_At(8000, "RIGHT");  // 0, then its scan code 0x4D, an M: on again, on the quit screen
+    Click_At(11000, quit_x, quit_no);  // 300 Hz, heard
     vm_stop_at(13000);
     Run_Program_From(Main_Menu);
 
