@@ -17,10 +17,7 @@ next_screen Main_Menu() {
     // The player's choice of silence holds again once the pages that silence the tones are left.
     if (quiet == 1) SOUND_ON = 0;
 
-    Hide_Pointer();
-    Load_Picture(intro_pcx, "tqmain.pcx");
-    Show_Picture(intro_pcx, busy_show::yes);
-    Show_Pointer();
+    Put_Up_Picture(intro_pcx, "tqmain.pcx", busy_show::yes);
     // A button still held from the screen before must not choose at once.
     delay(500);
 
@@ -51,10 +48,7 @@ next_screen Main_Menu() {
 next_screen Quit() {
     // Whatever blinker ran before, the quit screen blinks the four lights.
     dos_setvect(timer_tick_vector, Blink_Random_Light);
-    Load_Picture(intro_pcx, "mainquit.pcx");
-    Hide_Pointer();
-    Show_Picture(intro_pcx, busy_show::no);
-    Show_Pointer();
+    Put_Up_Picture(intro_pcx, "mainquit.pcx", busy_show::no);
 
     // No wait: a button still held from the screen before acts at once.
     for (;;) {

@@ -37,6 +37,13 @@ void Show_Picture(pcx_picture& record, busy_show busy) {
     PCX_Delete(&record);
 }
 
+void Put_Up_Picture(pcx_picture& record, const char* file, busy_show busy) {
+    Hide_Pointer();
+    Load_Picture(record, file);
+    Show_Picture(record, busy);
+    Show_Pointer();
+}
+
 int8_t Poll_Click(screen& table) {
     Squeeze_Mouse(read_pointer, &x, &y, &buttons);
     x = static_cast<int16_t>(x / 2);

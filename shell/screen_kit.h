@@ -21,6 +21,10 @@ enum class busy_show { no, yes };
 // stays on the screen and its memory goes back.
 void Show_Picture(pcx_picture& record, busy_show busy);
 
+// Putting up a screen's picture: the pointer hidden, the picture loaded, shown and freed, the
+// pointer shown again.
+void Put_Up_Picture(pcx_picture& record, const char* file, busy_show busy);
+
 // No key is waiting (Read_Key), or a click missed every zone (Poll_Click).
 inline constexpr int no_key = -1;
 inline constexpr int8_t no_click = -1;

@@ -21,10 +21,7 @@ next_screen After_Options_Key(int key) {
 
 // The normal and advanced pages: only the options screen's first zone answers a click.
 next_screen Style_Page(const char* file) {
-    Hide_Pointer();
-    Load_Picture(intro_pcx, file);
-    Show_Picture(intro_pcx, busy_show::no);
-    Show_Pointer();
+    Put_Up_Picture(intro_pcx, file, busy_show::no);
 
     while (!kbhit()) {
         if (Poll_Click(options_screen) == 0) return {Options};
@@ -35,10 +32,7 @@ next_screen Style_Page(const char* file) {
 }  // namespace
 
 next_screen New_Game() {
-    Hide_Pointer();
-    Load_Picture(difficulty_pcx, "tqdiff.pcx");
-    Show_Picture(difficulty_pcx, busy_show::no);
-    Show_Pointer();
+    Put_Up_Picture(difficulty_pcx, "tqdiff.pcx", busy_show::no);
     delay(500);
 
     for (;;) {
@@ -81,10 +75,7 @@ next_screen Unavailable() {
 
 next_screen Options() {
     Delay(2);
-    Hide_Pointer();
-    Load_Picture(intro_pcx, "tqoptns.pcx");
-    Show_Picture(intro_pcx, busy_show::yes);
-    Show_Pointer();
+    Put_Up_Picture(intro_pcx, "tqoptns.pcx", busy_show::yes);
 
     // The mouse is polled only while no key waits; a waiting key ends the polling at once.
     while (!kbhit()) {
@@ -114,10 +105,7 @@ next_screen Normal() { return Style_Page("norm.pcx"); }
 next_screen Advanced() { return Style_Page("advanced.pcx"); }
 
 next_screen Sound() {
-    Hide_Pointer();
-    Load_Picture(intro_pcx, "tqsound.pcx");
-    Show_Picture(intro_pcx, busy_show::no);
-    Show_Pointer();
+    Put_Up_Picture(intro_pcx, "tqsound.pcx", busy_show::no);
     delay(500);
 
     for (;;) {
