@@ -286,7 +286,7 @@ void Run_Case(const panel_case& c) {
     constexpr int press_ms = 90;
     const player_move move = c.key != 0    ? Press_Key(c.key)
                              : c.zone < 13 ? Click_Zone(c.zone, press_ms)
-                                           : Click_At(2 * 250, 5, press_ms);  // beside the zones
+                                           : Click_Point(2 * 250, 5, press_ms);  // beside the zones
     Expect_Effect(Act_At(c.when, move), c.expected, c.zone);
 }
 

@@ -43,7 +43,7 @@ struct player_move {
 };
 
 inline player_move Wait() { return {}; }
-inline player_move Click_At(int x639, int y, int hold_ms = 100) {
+inline player_move Click_Point(int x639, int y, int hold_ms = 100) {
     return {player_move::click, -1, x639, y, hold_ms, 0};
 }
 // The zone is found in the game screen's table as start-up fills it, when the click is made.
@@ -157,7 +157,7 @@ inline next_screen Start_And_Play(int16_t adv = 0) {
 // The outside move that leaves the winner screen with a click once its picture is up.
 inline player_move Leave_Winner_By_Click() {
     const auto& opens = vm_file_opens();
-    if (!opens.empty() && opens.back().name == "winnersw.pcx") return Click_At(320, 100);
+    if (!opens.empty() && opens.back().name == "winnersw.pcx") return Click_Point(320, 100);
     return Wait();
 }
 
