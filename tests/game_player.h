@@ -135,6 +135,9 @@ inline void Set_Up_Player_Machine(game_player& p, const std::string& data_dir,
     machine_name_handler(Player_Tick, "player");
     the_player = &p;
     dos_setvect(0x1C, Player_Tick);
+    // The player keeps the script going, so a game that never ended would play on for ever:
+    // four hours of game time, several whole games, is the most any run may take.
+    vm_stop_at(4ull * 60 * 60 * 1000);
 }
 
 // The screens from first on as the screen loop runs them, for as long as they are the game's own
