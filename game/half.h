@@ -34,17 +34,19 @@ struct half_state {
     int8_t pattern[65] = {};  // the sequence: entry e is the light (0..3) of step e
     int8_t i = 0;             // the current turn: the number of steps it plays
     int8_t j = 0;             // the step being played
-    int8_t k = 0;         // the step being answered; after the answer, the steps repeated correctly
-    int8_t l = 0;         // how many times the turn's sequence has been played
-    uint16_t now = 0;     // the tick count when the current playback step began
-    uint8_t current = 0;  // the level, first number of the score line
-    int8_t tries = 0;     // continues used, second number of the score line
-    int8_t max_time = 5;  // playback speed in ticks: 5 or 14
-    int8_t REPEAT = 0;    // 1: each turn's sequence is played twice
-    int8_t goof = 0;      // 1 once the player answered the miss choice
+    // The step being answered; after the answer, the number of steps repeated correctly.
+    int8_t k = 0;
+    int8_t l = 0;          // how many times the turn's sequence has been played
+    uint16_t now = 0;      // the tick count when the current playback step began
+    uint8_t current = 0;   // the level, first number of the score line
+    int8_t tries = 0;      // continues used, second number of the score line
+    int8_t max_time = 5;   // playback speed in ticks: 5 or 14
+    int8_t REPEAT = 0;     // 1: each turn's sequence is played twice
+    int8_t goof = 0;       // 1 once the player answered the miss choice
     int8_t game_goof = 0;  // 1 when the game is over
     int8_t done = 0;       // 1 when the half is being left
-    int8_t game32 = 0;     // first half: 0 while the half-game choice is open, 1 after carrying on
+    // First half: 0 while the half-game choice is open, 1 once the player carried on.
+    int8_t game32 = 0;
 
     next_screen next = {nullptr};  // where the half goes once done
 };
