@@ -6,7 +6,14 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLIGHTRECALL_WERROR=ON
 endif
 
-.PHONY: deps build run test bench clean
+# The sanitizer build: clang, AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets.
+SAN_BUILD ?= build-san
+SAN_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+FUZZ_TIME ?= 60
+FUZZ_RUNS ?=
+FUZZ_SEED ?=
+
+.PHONY: deps build run test bench clean sanitize fuzz
 
 deps:
 	@bash tools/install-deps.sh
@@ -25,5 +32,21 @@ test: build
 bench: build
 	cd $(BUILD) && ./bench/lightrecall-bench
 
+SAN_CONFIGURE = cmake -S . -B $(SAN_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DLIGHTRECALL_FUZZ=ON
+
+# Every test again under the sanitizers; the first report fails the test.
+sanitize: deps
+	$(SAN_CONFIGURE)
+	$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_TIME seconds, or for FUZZ_RUNS inputs when that is given.
+fuzz: deps
+	$(SAN_CONFIGURE)
+	$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS) --target fuzz_targets
+	$(SAN_ENV) bash tools/fuzz.sh $(SAN_BUILD) $(if $(FUZZ_RUNS),--runs $(FUZZ_RUNS),--time $(FUZZ_TIME)) \
+		$(if $(FUZZ_SEED),--seed $(FUZZ_SEED))
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)

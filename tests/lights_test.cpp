@@ -88,6 +88,24 @@ TEST_F(LightsTest, EachLightHasItsColoursAndItsToneOnBothScales) {
     });
 }
 
+// A light already lit is lit again in full: its tone sounds again and the register is written.
+TEST_F(LightsTest, LightingALitLightPlaysItsToneAgain) {
+    Run_On_Machine([] {
+        Click_Button_On(223, 3);
+        const uint64_t second_call = vm_now_ms();
+        Click_Button_On(223, 3);
+
+        ASSERT_EQ(vm_tones().size(), 2u);
+        EXPECT_EQ(vm_tones()[1].freq, 400u);
+        EXPECT_EQ(vm_tones()[1].start_ms, second_call);
+        EXPECT_EQ(vm_tones()[1].length_ms, 80u);
+        const std::vector<vm_palette_write> writes = Writes_To(223);
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[1].ms, second_call + 80);
+        EXPECT_EQ((rgb{writes[1].red, writes[1].green, writes[1].blue}), (rgb{0, 63, 0}));
+    });
+}
+
 // The light comes on only when its 80 ms are over, whether the tone sounds or not.
 TEST_F(LightsTest, LightComesOnAfterItsEightyMillisecondsWithSoundOnOrOff) {
     for (int8_t sound_on : {1, 0}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ TEST(ReplayScriptTest, GoodLines) {
         {"at 70 down left", replay_event::down, 70, 1, 0},
         {"at 80 up right", replay_event::up, 80, 2, 0},
         {"at 90 click 320 100\r", replay_event::click, 90, 320, 100},
+        {"at 86400000 key a", replay_event::key, 86'400'000, 0x1E, 'a'},  // the latest time
     };
     for (const case_& c : cases) {
         replay_script script;
@@ -70,7 +72,9 @@ TEST(ReplayScriptTest, BadLines) {
         {"at 5", "expected"},
         {"at -5 key a", "bad time"},
         {"at 5ms key a", "bad time"},
-        {"at 99999999999999999999 key a", "bad time"},
+        {"at 99999999999999999999 key a", "is past the longest run, 86400000 ms (24 hours)"},
+        {"at 86400001 key a", "time \"86400001\" is past the longest run"},
+        {"until 86400001", "past the longest run"},
         {"at 5 press a", "unknown event"},
         {"at 5 key", "at MS key K"},
         {"at 5 key F11", "unknown key"},
@@ -94,6 +98,31 @@ TEST(ReplayScriptTest, BadLines) {
         const std::string error = parse_replay_line(c.line, script);
         EXPECT_NE(error.find(c.complaint), std::string::npos) << c.line << " -> " << error;
         EXPECT_TRUE(script.events.empty()) << c.line;
+    }
+}
+
+TEST(ReplayScriptTest, MessagesQuoteAShortEscapedPartOfTheText) {
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"F11", "\"F11\""},
+        {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+        {"\x1b[31mred\x7f\xff", "\"\\x1b[31mred\\x7f\\xff\""},
+        {std::string("nul\0byte", 8), "\"nul\\x00byte\""},
+        {std::string(24, 'x'), "\"" + std::string(24, 'x') + "\""},
+        {std::string(25, 'x'), "\"" + std::string(24, 'x') + "\"... (25 bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replay_quote(c.text), c.quoted) << c.quoted;
+
+    // A huge word and control bytes in a bad line: the message stays short and plain.
+    for (const std::string& word : {std::string(10'000'000, 'k'), std::string("\x1b]0;x\x07")}) {
+        replay_script script;
+        const std::string error = parse_replay_line("at 5 key " + word, script);
+        EXPECT_LT(error.size(), 80u) << error.substr(0, 200);
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char c) {
+            return c >= 0x20 && c < 0x7F;
+        })) << error;
     }
 }
 
@@ -143,6 +172,38 @@ TEST(ReplayScriptTest, ScheduledScriptDrivesTheMachine) {
     EXPECT_EQ(mouse_x(), 600);
     EXPECT_EQ(mouse_y(), 150);
     EXPECT_EQ(keys, (std::vector<int>{0, 0x4D}));
+}
+
+// Events are put in time order once; at equal times the script's order holds, and a click's
+// release, 100 ms on, comes after what the script gave for that moment before the click.
+TEST(ReplayScriptTest, EventsApplyInTimeOrderAndEqualTimesInScriptOrder) {
+    std::istringstream in(
+        "at 300 key c\n"
+        "at 100 key a\n"
+        "at 200 down left\n"  // comes before the click's own release at 200: left ends up
+        "at 100 click 10 20\n"
+        "at 300 key d\n"
+        "at 100 key b\n"
+        "at 200 key e\n"
+        "until 1000\n");
+    replay_script script;
+    std::string error;
+    ASSERT_TRUE(parse_replay_script(in, script, error)) << error;
+    vm_reset();
+    schedule_replay_script(script);
+    std::vector<int> keys;
+    std::vector<int> buttons{0};  // each change of the buttons
+    vm_run([&] {
+        for (;;) {
+            REGS r{};
+            r.x.ax = 3;
+            int86(0x33, &r, &r);
+            if (r.x.bx != buttons.back()) buttons.push_back(r.x.bx);
+            while (kbhit()) keys.push_back(getch());
+        }
+    });
+    EXPECT_EQ(keys, (std::vector<int>{'a', 'b', 'e', 'c', 'd'}));
+    EXPECT_EQ(buttons, (std::vector<int>{0, 1, 0}));
 }
 
 }  // namespace

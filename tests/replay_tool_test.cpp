@@ -70,6 +70,14 @@ TEST_F(ReplayToolTest, BadArgumentsAndBadScriptsGiveStatusTwo) {
         {"--colour " + good.string(), "usage"},
         {good.string() + " " + good.string(), "usage"},
         {(dir_ / "none.txt").string(), "cannot read the script"},
+        {dir_.string(), "cannot read the script: Is a directory"},
+        {"- <&-", "-: cannot read the script"},  // standard input closed
+        {"--seed 4294967296 " + good.string(), "--seed must be 0..4294967295"},
+        {"--seed -1 " + good.string(), "--seed must be"},
+        {"--time 2147483648 " + good.string(), "--time must be 0..2147483647"},
+        {"--time -1 " + good.string(), "--time must be"},
+        {Script("at 86400001 key a\n").string(),
+         "line 1: time \"86400001\" is past the longest run"},
     };
     for (const case_& c : cases) {
         const tool_result r = Run(c.arguments);
@@ -79,6 +87,26 @@ TEST_F(ReplayToolTest, BadArgumentsAndBadScriptsGiveStatusTwo) {
     const tool_result r = Run(Script("# fine\nat 5 key a\nat 6 key NOPE\n").string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("line 3: unknown key \"NOPE\""), std::string::npos) << r.output;
+}
+
+TEST_F(ReplayToolTest, TheWidestSeedAndTimeAreTaken) {
+    const tool_result r =
+        Run("--seed 4294967295 --time 2147483647 " + Script("until 0\n").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(ReplayToolTest, AShotThatCannotBeWrittenFailsTheRun) {
+    const fs::path shot = dir_ / "intro.png";
+    tool_result r = Run(Script("at 0 shot " + shot.string() + "\nuntil 0\n").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+
+    const fs::path nowhere = dir_ / "no-such-folder" / "intro.png";
+    r = Run(Script("at 0 shot " + nowhere.string() + "\nuntil 0\n").string());
+    EXPECT_EQ(r.status, 4) << r.output;
+    EXPECT_NE(r.output.find("cannot write the shot at 0 ms to \"" + nowhere.string() + "\""),
+              std::string::npos)
+        << r.output;
 }
 
 TEST_F(ReplayToolTest, StoppedByUntilIsSuccessAndPrintsOnlyWhatHappenedBefore) {

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/blink.h"
+#include "game/lights.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"
+#include "shell/hot_zones.h"
 #include "shell/program.h"
 #include "shell/state.h"
 
@@ -139,6 +142,55 @@ TEST_F(StartupTest, StepsRunInOrderAndTheFirstPictureComesUpWithItsPalette) {
     EXPECT_EQ(vm_frame()[50], 1);
     EXPECT_EQ(vm_frame()[63999], (64000 / 50 - 1) % 200);
     EXPECT_EQ(SOUND_ON, 1);
+}
+
+// Start-up fills the lights' colours and every screen's zones: the blinks show the lights' own
+// colours, never black, and the tables are those the fills give.
+TEST_F(StartupTest, LightColoursAndZoneTablesAreFilled) {
+    Start();
+    Write_Intro_Picture();
+    vm_stop_at(8000);
+    vm_run([] { Program_Main(); });
+
+    screen* const tables[] = {&main_menu_screen, &new_game_screen,    &options_screen,
+                              &sound_screen,     &mainquit_screen,    &gameA_play_screen,
+                              &winner_screen,    &high_scores_screen, &fame_screen};
+    std::vector<screen> zones_after_start;
+    for (screen* table : tables) zones_after_start.push_back(*table);
+    const std::vector<vm_palette_write> writes = vm_palette_writes();
+    ASSERT_FALSE(vm_file_opens().empty());
+    const uint64_t picture_ms = vm_file_opens()[0].ms;
+
+    Reset_Program_State();
+    Fill_Hot_Zones();
+    Fill_Color_Buttons();
+    for (std::size_t t = 0; t < std::size(tables); ++t) {
+        SCOPED_TRACE(testing::Message() << "zone table " << t);
+        const screen& got = zones_after_start[t];
+        const screen& want = *tables[t];
+        ASSERT_EQ(got.num_buttons, want.num_buttons);
+        for (int z = 0; z < want.num_buttons; ++z) {
+            const button& g = got.screen_button[z];
+            const button& b = want.screen_button[z];
+            EXPECT_TRUE(g.xo == b.xo && g.yo == b.yo && g.xf == b.xf && g.yf == b.yf)
+                << "zone " << z;
+        }
+    }
+
+    // Every write to a light's register once the picture is up is the blinker's: the light's
+    // lit or unlit colour.
+    int lit = 0;
+    for (const vm_palette_write& w : writes) {
+        if (w.ms <= picture_ms || w.reg < 220 || w.reg > 223) continue;
+        const RGB_color& c = Color_Button[w.reg - 220];
+        const bool is_lit = w.red == c.red_on && w.green == c.green_on && w.blue == c.blue_on;
+        const bool is_unlit = w.red == c.red_off && w.green == c.green_off && w.blue == c.blue_off;
+        EXPECT_TRUE(is_lit || is_unlit)
+            << "register " << w.reg << " at " << w.ms << " ms: (" << int(w.red) << ", "
+            << int(w.green) << ", " << int(w.blue) << ")";
+        lit += is_lit;
+    }
+    EXPECT_GE(lit, 5) << "a blink every 16 ticks";
 }
 
 TEST_F(StartupTest, RandomNumbersAreSeededFromTheLow16BitsOfTheTime) {

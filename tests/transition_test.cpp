@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/pacing.h"
@@ -240,6 +241,88 @@ TEST_F(TransitionTest, MeltWormsOfSpeedThreeAndFourStopWhereTheyShould) {
                 ASSERT_EQ(vga_memory[row * width + column], expected)
                     << "column " << column << " row " << row;
             }
+    }
+}
+
+// The melt by its rules, worked on a copy of the frame: 160 worms, worm i on columns 2i and
+// 2i + 1, each taking its colour from the frame as it stands at column i. after_pass sees the
+// frame after every pass.
+picture Melt_By_The_Rules(picture frame,
+                          const std::function<void(int, const picture&)>& after_pass) {
+    struct worm_state {
+        int y, color, speed, counter;
+    };
+    auto at = [&frame](int px, int py) -> unsigned char& { return frame[py * width + px]; };
+    auto draw = [&](int i, int row, int color) {
+        at(2 * i, row) = static_cast<unsigned char>(color);
+        at(2 * i + 1, row) = static_cast<unsigned char>(color);
+    };
+    worm_state worms[160];
+    for (int i = 0; i < 160; ++i) {
+        worm_state& w = worms[i];
+        w.color = at(i, 0);
+        w.speed = dos_rand() % 9 + 3;
+        w.y = 0;
+        w.counter = 0;
+        for (int row = 0; row < 3; ++row) draw(i, row, w.color);
+    }
+    for (int pass = 1; pass <= 1799; ++pass) {
+        for (int i = 0; i < 160; ++i) {
+            worm_state& w = worms[i];
+            if (++w.counter != w.speed) continue;
+            w.counter = 0;
+            w.color = at(i, w.y + 4);
+            if (w.y >= 193) continue;
+            draw(i, w.y, 0);
+            for (int row = w.y + 1; row <= w.y + 3; ++row) draw(i, row, w.color);
+            ++w.y;
+        }
+        if (pass % 500 == 0)
+            for (worm_state& w : worms) --w.speed;
+        after_pass(pass, frame);
+    }
+    return frame;
+}
+
+uint64_t Frame_Hash(const picture& p) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : p) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// The whole frame, all along: every frame the tick handler sees while the melt runs is the
+// rules' frame after some pass, the passes rise, and the last frame is the rules' own. Worms
+// taken in another order differ from the rules only in the first hundred passes or so.
+TEST_F(TransitionTest, MeltMatchesItsRulesOverTheWholeFrameAllAlong) {
+    for (unsigned seed : {5u, 77u, 2024u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        SetUp();
+        std::unordered_map<uint64_t, int> pass_of;  // each frame of the rules, by its first pass
+        dos_srand(seed);
+        const picture expected = Melt_By_The_Rules(
+            old_picture, [&](int pass, const picture& f) { pass_of.emplace(Frame_Hash(f), pass); });
+
+        dos_srand(seed);
+        const isr_ptr system_handler = dos_getvect(0x1C);
+        dos_setvect(0x1C, Sample_Frame);
+        Melt();
+        dos_setvect(0x1C, system_handler);
+
+        const picture melted = Frame();
+        for (int at = 0; at < width * height; ++at)
+            if (melted[at] != expected[at]) {
+                ADD_FAILURE() << "at the end, (" << at % width << ", " << at / width << ") is "
+                              << int(melted[at]) << ", the rules give " << int(expected[at]);
+                break;
+            }
+        ASSERT_GT(samples.size(), 20u);
+        int last_pass = 0;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const auto found = pass_of.find(Frame_Hash(samples[k]));
+            ASSERT_NE(found, pass_of.end()) << "frame " << k << " is no frame of the rules";
+            EXPECT_GE(found->second, last_pass) << "frame " << k;
+            last_pass = found->second;
+        }
     }
 }
 

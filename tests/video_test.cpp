@@ -114,6 +114,17 @@ TEST_F(VideoTest, ShowDoubleBufferCopiesBufferSizeWords) {
     EXPECT_EQ(std::count(vga_memory + 32000, vga_memory + 64000, 0xEE), 32000);
 }
 
+// A buffer taller than the frame shows its first 200 rows and writes nothing past the frame's
+// 64,000 bytes (the sanitizer build reports any byte written beyond them).
+TEST_F(VideoTest, ShowDoubleBufferOfMoreRowsStopsAtTheEndOfTheFrame) {
+    vm_run([] { ASSERT_EQ(Create_Double_Buffer(240), 1); });
+    ASSERT_EQ(buffer_size, 240 * 160);
+    for (int i = 0; i < 240 * 320; ++i) double_buffer[i] = static_cast<unsigned char>(i * 13 + 1);
+    std::memset(vga_memory, 0xEE, 64000);
+    Show_Double_Buffer(double_buffer);
+    EXPECT_EQ(std::memcmp(vga_memory, double_buffer, 64000), 0);
+}
+
 TEST_F(VideoTest, FillDoubleBufferUsesTheLowByteOverItsRows) {
     vm_run([] { ASSERT_EQ(Create_Double_Buffer(100), 1); });
     double_buffer[32000] = 0x11;  // the spare row

@@ -240,6 +240,7 @@ TEST(VmRunTest, ShotsShowTheFrameThroughThePaletteAtTheirTime) {
     vm_reset();
     vm_shot_at(100, (dir / "before.png").string());
     vm_shot_at(300, (dir / "after.png").string());
+    vm_shot_at(350, (dir / "no-such-folder" / "late.png").string());
     vm_run([] {
         bios_set_mode(19);
         Set_Register(1, 63, 32, 1);
@@ -264,6 +265,10 @@ TEST(VmRunTest, ShotsShowTheFrameThroughThePaletteAtTheirTime) {
     EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)),
               (std::vector<uint8_t>{0, 65, 251}));
     EXPECT_FALSE(vm_write_png((dir / "no-such-folder" / "x.png").string()));
+    // A shot that cannot be written is listed with its time, and the run goes on.
+    ASSERT_EQ(vm_shot_failures().size(), 1u);
+    EXPECT_EQ(vm_shot_failures()[0].ms, 350u);
+    EXPECT_EQ(vm_shot_failures()[0].path, (dir / "no-such-folder" / "late.png").string());
     fs::remove_all(dir);
 }
 

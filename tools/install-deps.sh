@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev           # PNG output of the tools
   libgtest-dev libgmock-dev  # unit tests
   libbenchmark-dev     # benchmarks
+  clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
 )
 
 missing=()

@@ -2,14 +2,16 @@
 //
 // Usage: lightrecall-replay [--data DIR] [--seed N] [--time SECONDS] [--all-palette] SCRIPT
 //   --data DIR      the folder the game's files are read from (default: the current one)
-//   --seed N        seeds the runtime's random numbers before the run; the game seeds them
-//                   again from the clock at start-up, so --time is what fixes its sequences
-//   --time SECONDS  what the clock reads (seconds since 1970; default 0)
+//   --seed N        seeds the runtime's random numbers before the run (0..4294967295); the
+//                   game seeds them again from the clock at start-up, so --time is what fixes
+//                   its sequences
+//   --time SECONDS  what the clock reads (seconds since 1970, 0..2147483647; default 0)
 //   --all-palette   records every palette register written, not only the lights' 220..231
 //   SCRIPT          the input, or - for standard input
 //
 // The script: one event a line; blank lines and lines starting with # are skipped. Times are
-// virtual milliseconds from the start; events at equal times apply in script order.
+// virtual milliseconds from the start, at most 86400000 (24 hours); events at equal times apply
+// in script order.
 //   at MS key K           a key: one printable character (case matters), or a key name:
 //                         SPACE ENTER ESC BACKSPACE TAB UP DOWN LEFT RIGHT HOME END PGUP PGDN
 //                         INS DEL F1..F10
@@ -29,12 +31,15 @@
 //   <ms> exit <status>                the program ended
 //
 // Exit status: 0 when the program ended with status 0 or was stopped by until; the program's
-// status when it ended with another; 2 for bad arguments or a bad script (the message names the
-// line); 3 when the run was stopped only by the 10-minute limit.
+// status when it ended with another; 2 for bad arguments, a script that cannot be read or a bad
+// script (the message names the line and quotes at most 24 bytes of it); 3 when the run was
+// stopped only by the 10-minute limit; 4 when a shot could not be written (the record is
+// printed all the same).
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <cstring>
+#include <sstream>
 #include <string>
 
 #include "game/blink.h"
@@ -47,16 +52,28 @@
 
 namespace {
 
+constexpr unsigned long longest_seed = 4294967295UL;  // the generator's 32 bits of state
+constexpr long latest_time = 2147483647L;             // a 32-bit clock: early 2038
+
 void usage() {
     std::fprintf(stderr,
                  "usage: lightrecall-replay [--data DIR] [--seed N] [--time SECONDS] "
                  "[--all-palette] SCRIPT\n");
 }
 
-bool read_long(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0';
+// A whole decimal number within 0..max; anything else (a sign, other characters, a number
+// past max) is refused.
+bool read_number(const char* text, unsigned long long max, unsigned long long& value) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return *text != '\0' && ec == std::errc() && ptr == end && value <= max;
+}
+
+// The whole of a script, or false when it cannot be read (a folder, a read error).
+bool read_all(std::FILE* in, std::string& text) {
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    return std::ferror(in) == 0;
 }
 
 }  // namespace
@@ -64,7 +81,7 @@ bool read_long(const char* text, long& value) {
 int main(int argc, char** argv) {
     vm_config config;
     bool have_seed = false;
-    long seed = 0;
+    unsigned long long seed = 0;
     bool all_palette = false;
     const char* script_path = nullptr;
 
@@ -75,10 +92,20 @@ int main(int argc, char** argv) {
             if (arg == "--data") {
                 config.data_dir = value;
             } else if (arg == "--seed") {
-                if (!read_long(value, seed)) return usage(), 2;
+                if (!read_number(value, longest_seed, seed)) {
+                    std::fprintf(stderr, "lightrecall-replay: --seed must be 0..%lu\n",
+                                 longest_seed);
+                    return usage(), 2;
+                }
                 have_seed = true;
-            } else if (!read_long(value, config.time_seconds)) {
-                return usage(), 2;
+            } else {
+                unsigned long long seconds = 0;
+                if (!read_number(value, latest_time, seconds)) {
+                    std::fprintf(stderr, "lightrecall-replay: --time must be 0..%ld\n",
+                                 latest_time);
+                    return usage(), 2;
+                }
+                config.time_seconds = static_cast<long>(seconds);
             }
         } else if (arg == "--all-palette") {
             all_palette = true;
@@ -90,20 +117,21 @@ int main(int argc, char** argv) {
     }
     if (script_path == nullptr) return usage(), 2;
 
+    std::string text;
+    const bool from_stdin = std::string(script_path) == "-";
+    std::FILE* in = from_stdin ? stdin : std::fopen(script_path, "rb");
+    const bool read = in != nullptr && read_all(in, text);
+    const int read_errno = errno;
+    if (in != nullptr && !from_stdin) std::fclose(in);
+    if (!read) {
+        std::fprintf(stderr, "%s: cannot read the script: %s\n", script_path,
+                     std::strerror(read_errno));
+        return 2;
+    }
     replay_script script;
     std::string error;
-    bool parsed = false;
-    if (std::string(script_path) == "-") {
-        parsed = parse_replay_script(std::cin, script, error);
-    } else {
-        std::ifstream in(script_path);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot read the script\n", script_path);
-            return 2;
-        }
-        parsed = parse_replay_script(in, script, error);
-    }
-    if (!parsed) {
+    std::istringstream lines(std::move(text));
+    if (!parse_replay_script(lines, script, error)) {
         std::fprintf(stderr, "%s: %s\n", script_path, error.c_str());
         return 2;
     }
@@ -123,6 +151,12 @@ int main(int argc, char** argv) {
 
     for (const std::string& line : vm_record_lines(all_palette)) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+
+    // A shot that could not be written fails the run, whatever the program did.
+    for (const vm_shot_failure& f : vm_shot_failures())
+        std::fprintf(stderr, "lightrecall-replay: cannot write the shot at %llu ms to %s\n",
+                     static_cast<unsigned long long>(f.ms), replay_quote(f.path, 200).c_str());
+    if (!vm_shot_failures().empty()) return 4;
 
     if (outcome.exited) return outcome.status;
     if (outcome.stopped) {

@@ -59,6 +59,7 @@ struct vm_state {
     std::vector<vm_file_open> file_opens;
     std::vector<std::pair<uint64_t, int>> exits;  // ms, status
     std::vector<record_entry> records;            // every record, in the order it happened
+    std::vector<vm_shot_failure> shot_failures;
 
     // Every block farmalloc handed out and farfree has not taken back.
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
@@ -101,7 +102,7 @@ void apply_event(const script_event& e) {
             mouse_set_buttons(vm.buttons);
             break;
         case event_kind::shot:
-            if (!vm_write_png(e.path)) std::fprintf(stderr, "cannot write %s\n", e.path.c_str());
+            if (!vm_write_png(e.path)) vm.shot_failures.push_back({ms_of(vm.now_us), e.path});
             break;
     }
 }
@@ -127,10 +128,16 @@ void advance_to(uint64_t until_us) {
 
 void add_event(script_event e) {
     // Time order; equal times keep the order they were given in. Events already applied stay.
-    auto first = vm.script.begin() + static_cast<std::ptrdiff_t>(vm.next_event);
-    auto at = std::upper_bound(first, vm.script.end(), e.us,
-                               [](uint64_t us, const script_event& s) { return us < s.us; });
-    vm.script.insert(at, std::move(e));
+    // Events given in time order (as the replay tool gives them) go on the end at once; one
+    // given earlier than the last is inserted in its place.
+    if (vm.script.empty() || vm.script.back().us <= e.us) {
+        vm.script.push_back(std::move(e));
+    } else {
+        auto first = vm.script.begin() + static_cast<std::ptrdiff_t>(vm.next_event);
+        auto at = std::upper_bound(first, vm.script.end(), e.us,
+                                   [](uint64_t us, const script_event& s) { return us < s.us; });
+        vm.script.insert(at, std::move(e));
+    }
     refresh_next_event();
     refresh_stop();
 }
@@ -294,6 +301,7 @@ const std::vector<vm_tone>& vm_tones() { return vm.tones; }
 const std::vector<vm_palette_write>& vm_palette_writes() { return vm.palette_writes; }
 const std::vector<vm_vector_change>& vm_vector_changes() { return vm.vector_changes; }
 const std::vector<vm_file_open>& vm_file_opens() { return vm.file_opens; }
+const std::vector<vm_shot_failure>& vm_shot_failures() { return vm.shot_failures; }
 
 std::vector<std::string> vm_record_lines(bool all_palette) {
     std::vector<std::string> lines;

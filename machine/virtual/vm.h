@@ -8,6 +8,7 @@
 // not the process. The same script, seed and files always give the same record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,7 +36,8 @@ void vm_click_at(uint64_t ms, int x639, int y199);          // move, left down, 
 // stands at ms exactly when it ends. Without a stop time a run ends 10 minutes of virtual time
 // after the last scripted event (or after its start), so that no run hangs.
 void vm_stop_at(uint64_t ms);
-// When the clock passes ms, the frame is written through the palette to path (a PNG).
+// When the clock passes ms, the frame is written through the palette to path (a PNG). A shot
+// that cannot be written is listed in vm_shot_failures.
 void vm_shot_at(uint64_t ms, const std::string& path);
 
 // ---- Running ---------------------------------------------------------------------------------
@@ -84,10 +86,16 @@ struct vm_file_open {
     bool found;
 };
 
+struct vm_shot_failure {
+    uint64_t ms;
+    std::string path;
+};
+
 const std::vector<vm_tone>& vm_tones();
 const std::vector<vm_palette_write>& vm_palette_writes();
 const std::vector<vm_vector_change>& vm_vector_changes();
 const std::vector<vm_file_open>& vm_file_opens();
+const std::vector<vm_shot_failure>& vm_shot_failures();
 
 // The whole record as text, one event a line in time order, as the replay tool prints it:
 //   <ms> tone <freq> <length_ms>
