@@ -14,6 +14,7 @@
 #include "machine/player/audio.h"
 #include "machine/player/display.h"
 #include "machine/player/key_map.h"
+#include "machine/player/timing_log.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void take_events(uint64_t now) {
                 break;
             case SDL_MOUSEMOTION:
                 last_input_us = now;
+                if (timing_log_on()) timing_log("pointer", timing_clock_us());
                 take_pointer(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -185,7 +187,9 @@ void backend_speaker(unsigned freq) {
 }
 
 // The picture is taken through dac_read at each refresh: nothing to keep here.
-void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {}
+void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {
+    if (timing_log_on()) timing_log("palette", timing_clock_us());
+}
 
 void backend_vector_changed(int, const char*) {}
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "machine/common/backend.h"
+#include "machine/player/timing_log.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ void display_present_if_due(uint64_t now_us) {
     convert_picture(d);
     if (!draw(d)) return;
     SDL_RenderPresent(d.renderer.get());
+    if (timing_log_on()) timing_log("present", timing_clock_us());
     d.last = d.now;
     d.redraw = false;
 }
