@@ -36,5 +36,6 @@ uint64_t timing_clock_us() {
 bool timing_log_on() { return log_file() != nullptr; }
 
 void timing_log(const char* what, uint64_t us) {
-    if (FILE* f = log_file()) std::fprintf(f, "%llu %s\n", static_cast<unsigned long long>(us), what);
+    if (FILE* f = log_file())
+        std::fprintf(f, "%llu %s\n", static_cast<unsigned long long>(us), what);
 }

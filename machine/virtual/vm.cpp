@@ -154,7 +154,7 @@ void backend_wait_until_us(uint64_t until_us) {
     machine_run_due_ticks();
 }
 
-void backend_poll() {
+void backend_poll(poll_kind) {
     advance_to(vm.now_us + vm.config.poll_step_us);
     machine_run_due_ticks();
 }

@@ -17,11 +17,12 @@ namespace {
 
 constexpr uint32_t black = 0x000000;
 
-// Polls the machine until done() holds, for at most a generous number of polls.
+// Polls the machine until done() holds, for at most a generous five seconds.
 bool poll_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
+    const uint64_t give_up = backend_now_us() + 5'000'000;
+    while (backend_now_us() < give_up) {
         if (done()) return true;
-        backend_poll();
+        backend_poll(poll_kind::keyboard);
     }
     return done();
 }
@@ -134,7 +135,7 @@ TEST_F(PlayerMachine, ShowsTheFrameThroughThePaletteLetterboxed) {
     EXPECT_EQ(c.at(161, 1), 0x00FF00u);
 
     // Polling presents without trouble.
-    for (int i = 0; i < 10; ++i) backend_poll();
+    for (int i = 0; i < 10; ++i) backend_poll(poll_kind::keyboard);
 }
 
 TEST_F(PlayerMachine, DrawsThePointerOverThePictureOnlyWhileShown) {
@@ -146,18 +147,23 @@ TEST_F(PlayerMachine, DrawsThePointerOverThePictureOnlyWhileShown) {
     ASSERT_TRUE(poll_until([] { return mouse_x() == 320 && mouse_y() == 100; }));
 
     EXPECT_EQ(capture().at(481, 361), grey);  // hidden after the reset
+    // The system's cursor never shows over the picture, whether the game's pointer does or not.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     mouse(1);
     captured c = capture();
     EXPECT_EQ(c.at(481, 361), black);  // the arrow's tip, outlined in black
     EXPECT_EQ(c.at(481, 361 + 8 * 36 / 10), black);
     EXPECT_EQ(c.at(481 + 3, 361 + 5 * 36 / 10), 0xFFFFFFu);  // white inside
     EXPECT_TRUE(poll_until([] { return SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE; }));
+    for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     // Only the picture on screen carries it; the frame memory does not.
     for (unsigned char p : vga_memory) ASSERT_EQ(p, 7);
 
     mouse(2);
     EXPECT_EQ(capture().at(481, 361), grey);
-    EXPECT_TRUE(poll_until([] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }));
+    for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
 TEST_F(PlayerMachine, KeysReachTheKeyboardBuffer) {
