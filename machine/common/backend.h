@@ -101,6 +101,10 @@ int current_video_mode();                // 3 until the first bios_set_mode
 void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63
 uint8_t dac_pixel_mask();                // port 0x3C6: pixel AND mask, 0xFF
 
+// Opens path as std::fopen does, except that for reading only a regular file opens: a folder,
+// a FIFO or a device gives null (a FIFO without waiting for a writer), as a missing file does.
+FILE* open_data_file(const char* path, const char* mode);
+
 // A name for a handler, so that records of vector changes can say which one went in.
 void machine_name_handler(isr_ptr handler, const char* name);
 const char* machine_handler_name(isr_ptr handler);

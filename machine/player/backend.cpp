@@ -1,5 +1,6 @@
 // The machine hooks on the player's computer: the real clock, the window, the mouse and the
-// keyboard through SDL, the speaker through SDL audio, files from the current directory.
+// keyboard through SDL, the speaker through SDL audio, files from the game's folder (the
+// current directory when the game's pictures are there, else the installed ones).
 //
 // SDL starts only when it is needed: the video when the program first sets mode 19 (it fades
 // the palette and prints before that), the audio with the window or the first tone.
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "machine/player/audio.h"
+#include "machine/player/data_folder.h"
 #include "machine/player/display.h"
 #include "machine/player/key_map.h"
 #include "machine/player/timing_log.h"
@@ -208,7 +211,11 @@ void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {
 
 void backend_vector_changed(int, const char*) {}
 
-FILE* backend_open_file(const char* name, const char* mode) { return std::fopen(name, mode); }
+FILE* backend_open_file(const char* name, const char* mode) {
+    static const std::filesystem::path folder = find_data_folder(program_folder());
+    if (folder.empty()) return open_data_file(name, mode);
+    return open_data_file((folder / name).c_str(), mode);
+}
 
 void* backend_alloc(unsigned long size) { return std::malloc(size); }
 

@@ -183,7 +183,7 @@ void backend_vector_changed(int vector, const char* handler_name) {
 FILE* backend_open_file(const char* name, const char* mode) {
     std::string path =
         vm.config.data_dir.empty() ? std::string(name) : vm.config.data_dir + "/" + name;
-    FILE* f = std::fopen(path.c_str(), mode);
+    FILE* f = open_data_file(path.c_str(), mode);
     vm.file_opens.push_back({ms_of(vm.now_us), name, f != nullptr});
     record(record_kind::open, vm.file_opens.size() - 1);
     return f;
