@@ -2,11 +2,12 @@
 #include "gfx/pcx.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "gfx/video.h"
@@ -32,54 +33,75 @@ constexpr unsigned char past_end = 255;
     dos_exit(1);
 }
 
-// The whole file in one read, or nothing when it cannot be read.
-std::optional<std::vector<unsigned char>> Read_Whole_File(FILE* fp) {
-    std::vector<unsigned char> data;
+// The whole file in one read, or null when it cannot be read: size bytes at the result. The
+// bytes live in a buffer kept from one picture to the next, so loading one allocates nothing
+// once the largest picture has been read.
+const unsigned char* Read_Whole_File(FILE* fp, size_t& size) {
+    static std::vector<unsigned char> file;
+    const int fd = fileno(fp);
     struct stat st {};
-    if (fstat(fileno(fp), &st) == 0 && st.st_size > 0) {
-        // One byte more than the size, so that the read also meets the end of the file.
-        data.resize(static_cast<size_t>(st.st_size) + 1);
-        const size_t got = std::fread(data.data(), 1, data.size(), fp);
-        data.resize(got);
+    if (fstat(fd, &st) != 0) return nullptr;
+    // One byte more than the size, so that a file that has grown meanwhile is noticed.
+    size_t want = static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1;
+    size = 0;
+    for (;;) {
+        if (file.size() < want) file.resize(want);
+        const ssize_t got = read(fd, file.data() + size, want - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return nullptr;
+        size += static_cast<size_t>(got);
+        // Short of what was asked: the end, once the file's size is reached.
+        if (got == 0 || (size < want && size >= static_cast<size_t>(st.st_size))) break;
+        if (size == want) want *= 2;
     }
-    // A file that grew meanwhile is read to its end all the same.
-    unsigned char more[4096];
-    while (!std::ferror(fp) && !std::feof(fp)) {
-        const size_t got = std::fread(more, 1, sizeof more, fp);
-        data.insert(data.end(), more, more + got);
+    return file.data();
+}
+
+// One code at data[pos]: a run stores its value (code - 192) times, cut at the buffer's end;
+// any other byte is one pixel. Past the end of the file every byte reads as 255.
+inline void Decode_Code(const unsigned char* data, size_t size, size_t& pos, unsigned char* pixels,
+                        size_t& count) {
+    const unsigned char code = pos < size ? data[pos] : past_end;
+    ++pos;
+    if (code >= run_marker) {
+        const unsigned char value = pos < size ? data[pos] : past_end;
+        ++pos;
+        const size_t run = std::min<size_t>(code - run_marker, pcx_buffer_size - count);
+        std::memset(pixels + count, value, run);
+        count += run;
+    } else {
+        pixels[count++] = code;
     }
-    if (std::ferror(fp)) return std::nullopt;
-    return data;
 }
 
 // Decodes the run-length code from data[pos] on into pixels, as one stream across the rows.
 // The count is tested only before each code, so decoding stops once more than 64,000 bytes are
-// stored: a standard file leaves its palette marker in the last byte of the buffer. A run that
-// would reach past the buffer is cut at its end.
+// stored: a standard file leaves its palette marker in the last byte of the buffer.
 void Decode_Pixels(const unsigned char* data, size_t size, size_t pos, unsigned char* pixels) {
+    // While a run of any length still fits the buffer and a code's value lies in the file, a
+    // run is stored as one block of 64 bytes (the longest run is 63), the bytes beyond it to
+    // be overwritten by what follows: no call, no loop, no test of its length. Four codes go
+    // per test of the bounds.
+    constexpr size_t block = 64;
     size_t count = 0;
-    // While a code and its value both lie inside the file, no read needs a test.
-    while (count <= picture_pixels && pos + 1 < size) {
+    auto fast_code = [&] {
         const unsigned char code = data[pos++];
         if (code >= run_marker) {
-            const size_t run = std::min<size_t>(code - run_marker, pcx_buffer_size - count);
-            std::memset(pixels + count, data[pos++], run);
-            count += run;
+            std::memset(pixels + count, data[pos++], block);
+            count += code - run_marker;
         } else {
             pixels[count++] = code;
         }
+    };
+    while (count + 4 * block <= pcx_buffer_size && pos + 8 < size) {
+        fast_code();
+        fast_code();
+        fast_code();
+        fast_code();
     }
-    // The last byte of the file, if decoding has not stopped before it.
-    if (count <= picture_pixels && pos < size) {
-        const unsigned char code = data[pos++];
-        if (code >= run_marker) {
-            const size_t run = std::min<size_t>(code - run_marker, pcx_buffer_size - count);
-            std::memset(pixels + count, past_end, run);
-            count += run;
-        } else {
-            pixels[count++] = code;
-        }
-    }
+    while (count + block <= pcx_buffer_size && pos + 1 < size) fast_code();
+    // The last pixels, and the end of the file, code by code.
+    while (count <= picture_pixels && pos < size) Decode_Code(data, size, pos, pixels, count);
     // Past the end every code is 255, a run of 63 pixels of 255, until the buffer is full.
     if (count <= picture_pixels) std::memset(pixels + count, past_end, pcx_buffer_size - count);
 }
@@ -102,11 +124,10 @@ void PCX_Load(const char* filename, pcx_picture_ptr image, int16_t enable_palett
     // not a regular file) or read is treated alike.
     FILE* fp = dos_fopen(filename, "rb");
     if (fp == nullptr) Stop_Missing_Picture(filename);
-    const std::optional<std::vector<unsigned char>> file = Read_Whole_File(fp);
+    size_t size = 0;
+    const unsigned char* data = Read_Whole_File(fp, size);
     std::fclose(fp);
-    if (!file) Stop_Missing_Picture(filename);
-    const unsigned char* data = file->data();
-    const size_t size = file->size();
+    if (data == nullptr) Stop_Missing_Picture(filename);
 
     // The header is kept as read; nothing in it is used. Every file is taken to be 320 x 200,
     // one 8-bit plane, run-length coded, with its palette in the last 768 bytes.

@@ -48,7 +48,7 @@ FILE* open_data_file(const char* path, const char* mode) {
         ::close(fd);
         return nullptr;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     FILE* f = ::fdopen(fd, mode);
     if (f == nullptr) ::close(fd);
     return f;
