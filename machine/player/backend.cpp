@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "machine/player/audio.h"
@@ -67,14 +68,54 @@ news news_now() { return {inputs_taken, machine_ticks_at(backend_now_us())}; }
     backend_exit(0);
 }
 
+// The key pressed last, for the text it types: text events follow their key press.
+struct last_press {
+    SDL_Scancode physical = SDL_SCANCODE_UNKNOWN;
+    bool shifted = false;
+    bool buffered = false;  // the press gave its code already: any text it types is not taken
+};
+last_press pressed;
+
 void take_key(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     const uint16_t mod = key.keysym.mod;
+    pressed = {key.keysym.scancode, (mod & KMOD_SHIFT) != 0, true};
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
         if (!key.repeat) display_toggle_fullscreen();
         return;  // the window's own key, not the game's
     }
-    if (auto code = pc_key_for(sym, mod)) keyboard_push(code->scan, code->ascii);
+    const std::optional<pc_key> code = pc_key_for_press(key.keysym.scancode, sym, mod);
+    if (code) keyboard_push(code->scan, code->ascii);
+    pressed.buffered = code.has_value();
+}
+
+// The next code point of UTF-8 text at s, moving s past it; 0 at the end, U+FFFD for a byte
+// that starts no character.
+uint32_t next_code_point(const char*& s) {
+    const auto lead = static_cast<unsigned char>(*s);
+    if (lead == 0) return 0;
+    ++s;
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (lead >= 0x80 && more == 0) return 0xFFFD;
+    uint32_t cp = more == 0 ? lead : lead & (0x3F >> more);
+    for (; more > 0; --more) {
+        const auto next = static_cast<unsigned char>(*s);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        cp = cp << 6 | (next & 0x3F);
+        ++s;
+    }
+    return cp;
+}
+
+void take_text(const SDL_TextInputEvent& text) {
+    if (pressed.buffered) return;
+    for (const char* s = text.text; *s != '\0';) {
+        const std::optional<pc_key> code =
+            pc_key_for_text(next_code_point(s), pressed.physical, pressed.shifted);
+        if (code) keyboard_push(code->scan, code->ascii);
+    }
+    // Text without a key press of its own (an input method's) has no physical key.
+    pressed = {};
 }
 
 void take_pointer(int wx, int wy) {
@@ -109,6 +150,10 @@ void take_event(const SDL_Event& e) {
         case SDL_KEYDOWN:
             ++inputs_taken;
             take_key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            ++inputs_taken;
+            take_text(e.text);
             break;
         case SDL_MOUSEMOTION:
             ++inputs_taken;

@@ -367,6 +367,8 @@ bool display_open() {
     SDL_ShowWindow(d->window.get());
     // The game draws its own pointer, or none; the system's never shows over the picture.
     SDL_ShowCursor(SDL_DISABLE);
+    // Characters come from the text the keyboard layout types.
+    SDL_StartTextInput();
     update_refresh_rate(*d);
     display = std::move(d);
     return true;
@@ -438,6 +440,10 @@ void display_toggle_fullscreen() {
 const char* display_renderer_name() { return display ? display->renderer_name.c_str() : ""; }
 
 uint64_t display_present_count() { return display ? display->presents : 0; }
+
+uint64_t display_last_present_us() { return display ? display->last_present_us : 0; }
+
+uint64_t display_refresh_us() { return display ? display->refresh_us : 0; }
 
 bool display_capture(std::vector<uint32_t>& pixels, int& width, int& height) {
     if (!display) return false;

@@ -46,8 +46,13 @@ void display_toggle_fullscreen();
 // The renderer in use ("software", "opengl", ...), or "" when no window is open.
 const char* display_renderer_name();
 
-// How many times the picture has been presented since the window opened.
+// How many times the picture has been presented since the window opened, and when it was
+// last presented (the machine's clock).
 uint64_t display_present_count();
+uint64_t display_last_present_us();
+
+// The time between two presents: one refresh of the display the window is on.
+uint64_t display_refresh_us();
 
 // Draws the frame, the palette and the pointer as they are now and reads back what the window
 // shows, without presenting: width x height pixels of 0x00RRGGBB, top row first. For tests and
