@@ -42,7 +42,7 @@ const std::string memcpy_name = "BM_PCX_Load/memcpy_64000";
 
 fs::path Data_Folder() {
     if (const char* dir = std::getenv("LIGHTRECALL_BENCH_DATA")) return dir;
-    return LIGHTRECALL_BENCH_DATA_DIR;
+    return LIGHTRECALL_BUILD_DIR "/data";
 }
 
 std::vector<std::string> Game_Pictures() {

@@ -1,7 +1,6 @@
 // Start-up, the loop that runs the screens, and the boss exit.
 #include "shell/program.h"
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -26,23 +25,9 @@ void Restore_Tick_Vector() {
     if (Old_ISR != nullptr) dos_setvect(timer_tick_vector, Old_ISR);
 }
 
-// Stand-in for the intro until the real screens are in: shows the first intro
-// picture with its palette, then waits for keys. B leaves through the boss
-// exit; other keys do nothing.
-next_screen Intro_Stand_In() {
-    PCX_Init(&intro_pcx);
-    PCX_Load("tqintro1.pcx", &intro_pcx, 1);
-    PCX_Show_Buffer(&intro_pcx);
-    PCX_Delete(&intro_pcx);
-
-    for (;;) {
-        if (kbhit() && std::toupper(getch()) == 'B') Boss();
-    }
-}
-
 }  // namespace
 
-int Program_Main() {
+void Start_Up() {
     SOUND_ON = 1;
     Fill_Hot_Zones();
     Fill_Color_Buttons();
@@ -70,8 +55,15 @@ int Program_Main() {
     // first.
     Old_ISR = dos_getvect(timer_tick_vector);
     dos_setvect(timer_tick_vector, Blink_Random_Light);
+}
 
-    for (next_screen current = {Intro_Stand_In}; current.run != nullptr;) current = current.run();
+void Run_Screens(next_screen first) {
+    for (next_screen current = first; current.run != nullptr;) current = current.run();
+}
+
+int Program_Main() {
+    Start_Up();
+    Run_Screens({Intro});
 
     Restore_Tick_Vector();
     Set_Mode(3);

@@ -55,11 +55,14 @@ TEST(MachineRuntimeTest, AllocationFailsAboveTheLimitAndBlocksStartZeroed) {
     EXPECT_EQ(block[0], 0);
     EXPECT_EQ(block[64000], 0);
     block[64000] = 1;
+    EXPECT_EQ(vm_blocks_held(), 1u);
     farfree(block);
     EXPECT_EQ(vm_stray_frees(), 0u);
+    EXPECT_EQ(vm_blocks_held(), 0u);
     farfree(block);    // a second free of the same block is ignored, and counted
     farfree(nullptr);  // freeing null is no fault
     EXPECT_EQ(vm_stray_frees(), 1u);
+    EXPECT_EQ(vm_blocks_held(), 0u);
     int on_stack = 0;
     farfree(&on_stack);  // so is a block the machine never handed out
     EXPECT_EQ(vm_stray_frees(), 2u);

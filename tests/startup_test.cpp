@@ -41,8 +41,8 @@ class StartupTest : public ::testing::Test {
         machine_name_handler(Blink_Random_Light, "Blink_Random_Light");
     }
 
-    // The first picture: 64,000 pixels in stripes of 63 and one more run, the marker, and a
-    // palette whose entry i is (i, 255 - i, 128).
+    // The two intro pictures, alike: 64,000 pixels in stripes of 50, the marker, and a palette
+    // whose entry i is (i, 255 - i, 128).
     void Write_Intro_Picture() {
         std::vector<uint8_t> file(128, 0);
         file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8;
@@ -54,9 +54,11 @@ class StartupTest : public ::testing::Test {
         for (int i = 0; i < 256; ++i) {
             file.insert(file.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(128)});
         }
-        std::ofstream(dir_ / "tqintro1.pcx", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
+        for (const char* name : {"tqintro1.pcx", "tqintro2.pcx"}) {
+            std::ofstream(dir_ / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()),
+                       static_cast<std::streamsize>(file.size()));
+        }
     }
 
     fs::path dir_;
@@ -120,8 +122,9 @@ TEST_F(StartupTest, StepsRunInOrderAndTheFirstPictureComesUpWithItsPalette) {
     })) << "the blinker chains to the handler it found";
 
     // Then the picture, with its own palette loaded into every register in turn.
-    ASSERT_EQ(vm_file_opens().size(), 1U);
+    ASSERT_EQ(vm_file_opens().size(), 2U) << "the first picture, and the second read behind it";
     EXPECT_EQ(vm_file_opens()[0].name, "tqintro1.pcx");
+    EXPECT_EQ(vm_file_opens()[1].name, "tqintro2.pcx");
     EXPECT_GE(vm_file_opens()[0].ms, installed_ms);
     ASSERT_GE(writes.size(), fade_writes + 256);
     for (int i = 0; i < 256; ++i) {

@@ -284,6 +284,7 @@ vm_outcome vm_run(const std::function<void()>& body) {
 uint64_t vm_now_ms() { return ms_of(vm.now_us); }
 
 unsigned vm_stray_frees() { return vm.stray_frees; }
+unsigned vm_blocks_held() { return static_cast<unsigned>(vm.blocks.size()); }
 const unsigned char* vm_frame() { return vga_memory; }
 void vm_palette(int reg, uint8_t rgb[3]) { dac_read(reg, rgb); }
 int vm_video_mode() { return current_video_mode(); }

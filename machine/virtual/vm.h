@@ -56,6 +56,8 @@ uint64_t vm_now_ms();
 // How many times farfree was given a block the machine did not hand out or had taken back
 // already (null excepted). The machine ignores such frees; the player's machine would not.
 unsigned vm_stray_frees();
+// How many blocks farmalloc has handed out that farfree has not taken back yet.
+unsigned vm_blocks_held();
 const unsigned char* vm_frame();  // the 64,000-byte frame
 void vm_palette(int reg, uint8_t rgb[3]);
 int vm_video_mode();
