@@ -74,6 +74,7 @@ game_pid=""
 tail -n +"$((start_line + 1))" "$tmp/game.log" >"$tmp/game.window"
 latencies "$tmp/game.window" palette 0 999999999999999999 >"$tmp/palette.ms"
 presents=$(awk '$2 == "present"' "$tmp/game.window" | wc -l)
+renderer=$(awk '$2 == "renderer" { print $3; exit }' "$tmp/game.log")
 cpu=$(awk -v d="$((t1 - t0))" -v hz="$clk_tck" -v s="$seconds" 'BEGIN { printf "%.2f", d / hz / s * 100 }')
 
 # 2. A menu with the pointer moving.
@@ -97,6 +98,7 @@ printf '  %-40s %7s ms   %-10s %s\n' "palette write -> present, median" "$pal_me
 printf '  %-40s %7s ms   %-10s %s\n' "palette write -> present, max" "$pal_max" "<= 16.7 ms" "$(verdict "$pal_max" 16.7)"
 printf '  %-40s %7s ms   %-10s %s\n' "pointer move -> present, median" "$ptr_median" "<= 8 ms" "$(verdict "$ptr_median" 8)"
 printf '  %-40s %7s ms\n' "pointer move -> present, max" "$ptr_max"
+printf '  %-40s %10s\n' "renderer" "$renderer"
 printf '  %-40s %10s\n' "threads" "$threads"
 printf '  %-40s %7s MB\n' "resident memory" "$((rss_kb / 1024))"
 printf '  (%d palette writes, %d pointer moves measured)\n' "$(wc -l <"$tmp/palette.ms")" "$(wc -l <"$tmp/pointer.ms")"

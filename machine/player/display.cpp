@@ -370,6 +370,7 @@ bool display_open() {
     // Characters come from the text the keyboard layout types.
     SDL_StartTextInput();
     update_refresh_rate(*d);
+    if (timing_log_on()) timing_log(("renderer " + d->renderer_name).c_str(), timing_clock_us());
     display = std::move(d);
     return true;
 }
