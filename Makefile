@@ -13,7 +13,12 @@ FUZZ_TIME ?= 60
 FUZZ_RUNS ?=
 FUZZ_SEED ?=
 
-.PHONY: deps build run test bench clean sanitize fuzz
+# The page: the game in WebAssembly, SDL2 for it built once into a cache outside the tree.
+WEB_BUILD ?= build-web
+WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-web
+WEB_PORT ?= 8000
+
+.PHONY: deps build run test bench clean sanitize fuzz web web-run web-test-deps
 
 deps:
 	@bash tools/install-deps.sh
@@ -26,7 +31,8 @@ build: deps
 run: build
 	cd $(BUILD)/data && ../lightrecall
 
-test: build
+# With a web build present, the page's test runs too (in headless Chromium).
+test: build $(if $(wildcard $(WEB_BUILD)/index.html),web-test-deps)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
@@ -48,5 +54,18 @@ fuzz: deps
 	$(SAN_ENV) bash tools/fuzz.sh $(SAN_BUILD) $(if $(FUZZ_RUNS),--runs $(FUZZ_RUNS),--time $(FUZZ_TIME)) \
 		$(if $(FUZZ_SEED),--seed $(FUZZ_SEED))
 
+# The page in $(WEB_BUILD), with the pictures the desktop build paints.
+web: build
+	JOBS=$(JOBS) bash tools/web/build.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE) $(CMAKE_FLAGS)
+
+# Serves the page on this machine only and prints the address to open.
+web-run: web
+	python3 tools/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)
+
+# What the page's test needs: Debian's Chromium, and the driver for it from npm.
+web-test-deps:
+	@bash tools/install-deps.sh chromium $(if $(shell command -v npm),,npm)
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)

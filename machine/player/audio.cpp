@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "machine/player/page.h"
 #include "machine/player/square_voice.h"
 
 namespace {
@@ -59,7 +60,9 @@ void audio_open() {
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = 256;  // about 5 ms a buffer: a tone starts within a buffer or two
+    // About 5 ms a buffer: a tone starts within a buffer or two. A page fills its buffers
+    // between the game's steps, so it takes 11 ms ones to be sure of never missing one.
+    want.samples = on_the_page ? 512 : 256;
     want.callback = fill_audio;
     want.userdata = &voice_in_callback;
     SDL_AudioSpec have{};

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "machine/common/backend.h"
+#include "machine/player/page.h"
 #include "machine/player/scale.h"
 #include "machine/player/timing_log.h"
 
@@ -221,10 +222,13 @@ bool draw(display_state& d) {
     return d.software ? draw_software(d, out_w, out_h) : draw_accelerated(d, out_w, out_h);
 }
 
+// On the page the window is the canvas, as large as the page lays it out, with as many pixels
+// as the screen has there.
 window_ptr make_window() {
+    const Uint32 page = on_the_page ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
     return window_ptr(SDL_CreateWindow("lightrecall", SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, window_w, window_h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | page));
 }
 
 // Whether a renderer draws with the processor: SDL's own software renderer, or OpenGL on one of
@@ -279,6 +283,8 @@ bool opengl_is_software() {
 enum class renderer_choice { sdl_default, accelerated, software };
 
 renderer_choice choose_renderer() {
+    // A page has no processes to ask: the browser has WebGL, or SDL draws on a 2D canvas.
+    if (on_the_page) return renderer_choice::sdl_default;
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (forced != nullptr && *forced != '\0') return renderer_choice::sdl_default;
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -351,6 +357,8 @@ bool display_open() {
     }
     // Presents are paced here; a vsync'd present would hold up the game's polls.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // On the page the keys are the canvas's, which has the focus, not the whole page's.
+    if (on_the_page) SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     auto d = std::make_unique<display_state>();
     d->window = make_window();
     if (!d->window || !make_renderer(*d, choice)) {
