@@ -19,6 +19,7 @@
 #include "machine/player/data_folder.h"
 #include "machine/player/display.h"
 #include "machine/player/key_map.h"
+#include "machine/player/page.h"
 #include "machine/player/timing_log.h"
 
 namespace {
@@ -200,6 +201,10 @@ void sleep_until(uint64_t until_us, bool wake_on_input) {
             if (SDL_WaitEventTimeout(&e, static_cast<int>((wake - now) / 1000) - 1) == 1) {
                 take_event(e);
             }
+        } else if (on_the_page) {
+            // A page sleeps only by handing control to the browser until a timer: whole
+            // milliseconds, which SDL_Delay sleeps there.
+            SDL_Delay(static_cast<Uint32>((wake - now + 999) / 1000));
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
         }
