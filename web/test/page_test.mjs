@@ -1,10 +1,16 @@
-// The page in headless Chromium, as a player takes it: it serves the web build on 127.0.0.1
-// (as make web-run does), opens the page, waits for the intro, turns its pages with keys, opens
-// the main menu, clicks QUIT and YES, turns the two last pages and sees the notice that the
-// game has ended. Each screen is waited for by comparing the canvas, taken back to 320 x 200,
-// with the virtual machine's shot of the same screen (the replay tool's `shot` event), leaving
-// out only the blinking lights and the pointer. On the way it checks that the keys go to the
-// canvas, that the sound starts with the first key and that the page shows no error.
+// The page in headless Chromium, as a player takes it. The web build is served on 127.0.0.1 as
+// make web-run serves it, and played twice:
+//
+// - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
+//   fullscreen button, the main menu, QUIT and YES clicked, the two last pages turned, and the
+//   notice that the game has ended; on the way, the keys go to the canvas and the sound starts
+//   with the first key, not before;
+// - without WebGL (SDL draws on a 2D canvas), in a window taller than 4:3: the intro, the main
+//   menu, then B and the notice.
+//
+// Each screen is waited for by comparing the canvas, taken back to 320 x 200, with the virtual
+// machine's shot of the same screen (the replay tool's `shot` event), leaving out only the
+// blinking lights and the pointer. Neither pass may show an error on the page.
 //
 //   node page_test.mjs --web DIR --data DIR --replay PROGRAM [--chromium PROGRAM]
 //
@@ -26,8 +32,12 @@ const { values: args } = parseArgs({
   options: { web: { type: "string" }, data: { type: "string" }, replay: { type: "string" },
              chromium: { type: "string" } },
 });
-for (const name of ["web", "data", "replay"])
-  if (!args[name]) fail(`--${name} is missing`);
+for (const name of ["web", "data", "replay"]) {
+  if (!args[name]) {
+    console.error(`page_test.mjs: --${name} is missing`);
+    process.exit(2);
+  }
+}
 const web = resolve(args.web);
 const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data"];
 if (!page_files.every((f) => existsSync(join(web, f)))) {
@@ -35,9 +45,6 @@ if (!page_files.every((f) => existsSync(join(web, f)))) {
   process.exit(77);
 }
 
-// The viewport is wider than 4:3, so the picture stands between black bars.
-const viewport = { width: 1000, height: 700 };
-const rect = letterbox(viewport.width, viewport.height);
 const screen_wait_ms = 20000;
 const click_settle_ms = 1000;
 
@@ -54,9 +61,10 @@ const screens = [
   { name: "last page 2", picture: "tqordr6.pcx", shot_ms: 13500, key: "a" },
 ];
 
+// A failure ends the test through main's clean-up (browser, server), with status 1.
+class TestFailure extends Error {}
 function fail(message) {
-  console.error(`FAILED: ${message}`);
-  process.exit(1);
+  throw new TestFailure(message);
 }
 
 function findChromium() {
@@ -109,12 +117,14 @@ function savePpm(path, picture) {
                                      picture.rgb]));
 }
 
-async function waitForScreen(page, s, pointer, work) {
+async function waitForScreen(cdp, s, pointer, work) {
   const mask = maskFor(s.indexes, pointer);
   const until = Date.now() + screen_wait_ms;
   let last;
   for (;;) {
-    const shot = await page.screenshot({ type: "png" });
+    // Straight from the browser: Playwright's screenshots run script in the page as a gesture.
+    const { data } = await cdp.send("Page.captureScreenshot", { format: "png" });
+    const shot = Buffer.from(data, "base64");
     const seen = toGamePixels(decodePng(shot));
     last = differences(seen, s.expected, mask);
     if (last.count === 0) return;
@@ -127,7 +137,7 @@ async function waitForScreen(page, s, pointer, work) {
       fail(`the ${s.name} never showed as on the virtual machine: ${last.count} pixels differ, ` +
            `the first at (${x}, ${y}): ${a} on the page, ${b} on the machine (pictures in ${work})`);
     }
-    await page.waitForTimeout(50);
+    await new Promise((done) => setTimeout(done, 50));
   }
 }
 
@@ -143,37 +153,67 @@ async function main() {
   machineShots(work);
 
   const { server, address } = await serve();
-  // Chromium's sandbox cannot start as root; a user's Chromium keeps it.
-  const root = process.getuid?.() === 0;
-  const browser = await playwright.chromium.launch({
-    executablePath: chromium_path,
-    chromiumSandbox: !root,
-    args: ["--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--no-first-run", "--disable-quic"],
-  });
   try {
-    const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
+    const launch = (args) => playwright.chromium.launch({
+      executablePath: chromium_path,
+      // Chromium's sandbox cannot start as root; a user's Chromium keeps it.
+      chromiumSandbox: process.getuid?.() !== 0,
+      // Sound only after a click or a key, as desktop browsers have it.
+      args: [...args, "--autoplay-policy=document-user-activation-required",
+             "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--no-first-run", "--disable-quic"],
+    });
+    console.log("With WebGL:");
+    await play(await launch(["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]), address,
+               work, { viewport: { width: 1000, height: 700 }, way: screens, webgl: true });
+    console.log("Without WebGL:");
+    await play(await launch(["--disable-webgl", "--disable-gpu"]), address, work,
+               { viewport: { width: 800, height: 760 }, way: screens.slice(0, 3), boss: true });
+  } finally {
+    server.kill();
+  }
+  rmSync(work, { recursive: true, force: true });
+  console.log("The page plays as the game does on the virtual machine.");
+}
+
+// One way through the page in a fresh browser, which it closes.
+async function play(browser, address, work, { viewport, way, webgl = false, boss = false }) {
+  try {
+    const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+    const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-    const audio = () => page.evaluate(() => globalThis.Module?.SDL2?.audioContext?.state);
+    // Reads from the page that are no user's gesture (Playwright's evaluate counts as one, and
+    // would let the sound start).
+    const cdp = await context.newCDPSession(page);
+    const look = async (expression) =>
+      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const audio = () => look("String(globalThis.Module?.SDL2?.audioContext?.state)");
+    const rect = letterbox(viewport.width, viewport.height);
 
     const opened = Date.now();
     await page.goto(address);
+    if ((await look("!!document.createElement('canvas').getContext('webgl')")) !== webgl)
+      fail(webgl ? "the browser has no WebGL" : "the browser has WebGL");
     await page.mouse.move(viewport.width - 1, viewport.height - 1);
     let pointer = corner;
-    for (const [i, s] of screens.entries()) {
-      await waitForScreen(page, s, pointer, work);
+    for (const [i, s] of way.entries()) {
+      await waitForScreen(cdp, s, pointer, work);
+      console.log(`  ${s.name}: as on the virtual machine` +
+                  (i === 0 ? `, ${Date.now() - opened} ms after the page was opened` : ""));
       if (i === 0) {
-        console.log(`first picture ${Date.now() - opened} ms after the page was opened`);
-        if (!(await page.evaluate(() => document.activeElement?.id === "canvas")))
+        if ((await look("document.activeElement?.id")) !== "canvas")
           fail("the canvas does not have the keyboard's focus");
         if ((await audio()) !== "suspended")
           fail(`the sound runs before any key or click (${await audio()})`);
       }
-      console.log(`${s.name}: as on the virtual machine`);
+      if (i === 1 && webgl) await fullscreenButton(page, look);
+      if (boss && i === way.length - 1) {
+        await page.keyboard.press("b");
+        break;
+      }
       if (s.key) {
         await page.keyboard.press(s.key);
       } else {
@@ -185,11 +225,13 @@ async function main() {
         pointer = s.click;
       }
       if (i === 0) {
-        const state = await page.waitForFunction(
-          () => globalThis.Module?.SDL2?.audioContext?.state === "running", null,
-          { timeout: 5000 }).then(() => "running", audio);
+        let state = await audio();
+        for (const until = Date.now() + 5000; state !== "running" && Date.now() < until;) {
+          await page.waitForTimeout(50);
+          state = await audio();
+        }
         if (state !== "running") fail(`the first key did not start the sound (${state})`);
-        console.log("the sound started with the first key");
+        console.log("  the sound started with the first key");
       }
     }
 
@@ -198,14 +240,28 @@ async function main() {
     const notice = await page.textContent("#ended-text");
     if (notice !== "The game has ended.") fail(`the notice says "${notice}"`);
     if (!(await page.isHidden("#canvas"))) fail("the canvas still shows after the end");
-    console.log(`the page says: ${notice}`);
+    console.log(`  ${boss ? "B: " : ""}the page says "${notice}"`);
     if (errors.length) fail(`the page reported errors: ${errors.join("; ")}`);
   } finally {
     await browser.close();
-    server.kill();
   }
-  rmSync(work, { recursive: true, force: true });
-  console.log("The page plays as the game does on the virtual machine.");
 }
 
-main().catch((e) => fail(e.stack || String(e)));
+// The fullscreen button puts the page in fullscreen, hides itself there and gives the keys back
+// to the canvas. (Headless Chromium keeps the window's size, and the page leaves fullscreen
+// again for the rest of the way.)
+async function fullscreenButton(page, look) {
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null,
+                             { timeout: 5000 }).catch(() => fail("the fullscreen button did nothing"));
+  if (!(await page.isHidden("#fullscreen"))) fail("the fullscreen button shows in fullscreen");
+  if ((await look("document.activeElement?.id")) !== "canvas")
+    fail("after the fullscreen button the keys do not go to the canvas");
+  await page.evaluate(() => document.exitFullscreen());
+  console.log("  the fullscreen button works");
+}
+
+main().catch((e) => {
+  console.error(`FAILED: ${e instanceof TestFailure ? e.message : e.stack || e}`);
+  process.exitCode = 1;
+});
