@@ -24,7 +24,7 @@ deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLIGHTRECALL_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The game reads its files from the current directory: run it in build/data.
@@ -63,8 +63,11 @@ web-run: web
 	python3 tools/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)
 
 # What the page's test needs: Debian's Chromium, and the driver for it from npm.
-web-test-deps:
-	@bash tools/install-deps.sh chromium $(if $(shell command -v npm),,npm)
+web-test-deps: web/test/node_modules/.package-lock.json
+	@bash tools/install-deps.sh chromium
+
+web/test/node_modules/.package-lock.json: web/test/package-lock.json
+	@bash tools/install-deps.sh $(if $(shell command -v npm),,npm)
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 
 clean:
