@@ -10,8 +10,11 @@
 //                      the BOSS button) starts it again
 //   --stall-seconds S  fail when no key is taken and nothing changes on the screen for S seconds
 //                      of virtual time (default 60)
-//   --max-stack BYTES  fail when the stack grows deeper (default 262144)
-//   --max-blocks N     fail when the program holds more blocks at once (default 32)
+//   --max-stack BYTES  fail when the stack grows deeper (default 16384); whatever the bound, the
+//                      main menu must wait with the stack as deep as the first time, give or
+//                      take the ways it polls
+//   --max-blocks N     fail when the program holds more blocks at once (default 20); whatever
+//                      the bound, the main menu must wait holding as many blocks every time
 //   --hang-seconds S   fail when no tick runs for S seconds of real time (default 60)
 //   --trace-from N     print every input event from event N on (standard error)
 //
@@ -45,6 +48,8 @@ constexpr long first_calendar_time = 700'000'000;  // the calendar clock of the 
 constexpr int16_t first_light_register = 220;
 constexpr uint8_t pause_dim = 5;  // every light's component while the pause dims them
 constexpr int half_phase_count = 6;
+// Long enough after the main menu opened its picture for the picture to be up and freed.
+constexpr uint64_t main_menu_rest_ms = 300;
 
 constexpr const char* phase_names[half_phase_count] = {
     "playback", "answer", "miss choice", "half-game choice", "half-game picture", "other",
@@ -81,6 +86,9 @@ struct monkey_run {
     // The session in progress.
     size_t opens_seen = 0;
     monkey_view view;
+    uint64_t last_open_ms = 0;  // when a file was last opened
+    // The main menu has opened its own picture: the intro's last slide brings it in first.
+    bool menu_started = false;
     const half_state* last_half = nullptr;
     game_half last_half_kind = game_half::first;
     half_phase last_phase = half_phase::other;
@@ -115,10 +123,15 @@ void Follow_Screens() {
     const auto& opens = vm_file_opens();
     for (; run.opens_seen < opens.size(); ++run.opens_seen) {
         const std::string& file = opens[run.opens_seen].name;
+        run.last_open_ms = opens[run.opens_seen].ms;
         const std::optional<monkey_screen> next = Screen_After_Open(run.view.screen, file);
         if (!next) continue;
         const monkey_screen before = run.view.screen;
-        if (*next == before && Is_Page_Sequence(before)) continue;
+        // The main menu comes after itself only as the intro hands over to it.
+        run.menu_started = *next == monkey_screen::main_menu &&
+                           (before == monkey_screen::main_menu || before != monkey_screen::intro);
+        if (*next == before && (Is_Page_Sequence(before) || before == monkey_screen::main_menu))
+            continue;
         run.view.screen = *next;
         ++run.report.visits[static_cast<size_t>(*next)];
         if (*next == monkey_screen::game && before == monkey_screen::new_game) {
@@ -168,7 +181,10 @@ void Monkey_Tick() {
 
     Follow_Screens();
     Follow_Game();
-    const std::string problem = Check_Tick(run.watch, now);
+    std::string problem = Check_Tick(run.watch, now);
+    if (problem.empty() && run.view.screen == monkey_screen::main_menu && run.menu_started &&
+        now - run.last_open_ms >= main_menu_rest_ms)
+        problem = Check_Resting(run.watch);
     if (!problem.empty()) return Fail(problem);
 
     if (now < run.hand.busy_until_ms) return;
@@ -197,6 +213,8 @@ void Start_Session(uint64_t session) {
 
     where.session = session;
     run.opens_seen = 0;
+    run.last_open_ms = 0;
+    run.menu_started = false;
     run.view = monkey_view{};
     run.mind = monkey_mind{};
     run.last_half = nullptr;

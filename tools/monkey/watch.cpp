@@ -22,6 +22,10 @@ namespace {
 
 // The frame is compared this often; the palette at every tick.
 constexpr uint64_t frame_check_ms = 500;
+// How much deeper the stack may be while the main menu waits than the first time it waited: the
+// menu polls the mouse and the keys, and the tick comes through either (or through a blinker's
+// tone), each a little deeper than the other.
+constexpr size_t resting_stack_spread = 2048;
 
 std::string Bytes(size_t n) { return std::to_string(n) + " bytes"; }
 
@@ -95,6 +99,7 @@ void Start_Watch(monkey_watch& w, uint64_t now) {
 std::string Check_Tick(monkey_watch& w, uint64_t now) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     const size_t depth = w.stack_base > here ? w.stack_base - here : 0;
+    w.stack_now = depth;
     if (depth > w.deepest_stack) w.deepest_stack = depth;
     if (depth > w.limits.max_stack)
         return "the stack is " + Bytes(depth) + " deep, more than " + Bytes(w.limits.max_stack);
@@ -128,6 +133,21 @@ std::string Check_Tick(monkey_watch& w, uint64_t now) {
     if (now - w.last_progress_ms > w.limits.stall_ms)
         return "no key taken and nothing changed on the screen for " +
                std::to_string((now - w.last_progress_ms) / 1000) + " s of virtual time";
+    return {};
+}
+
+std::string Check_Resting(monkey_watch& w) {
+    const int blocks = static_cast<int>(vm_blocks_held());
+    if (w.resting_blocks < 0) w.resting_blocks = blocks;
+    if (w.resting_stack < 0) w.resting_stack = static_cast<long>(w.stack_now);
+    if (blocks != w.resting_blocks)
+        return "the main menu waits with " + std::to_string(blocks) + " blocks held, " +
+               std::to_string(w.resting_blocks) +
+               " the first time: memory kept from the screens before";
+    const size_t first = static_cast<size_t>(w.resting_stack);
+    if (w.stack_now > first + resting_stack_spread)
+        return "the main menu waits with the stack " + Bytes(w.stack_now) + " deep, " +
+               Bytes(first) + " the first time: the screens before it are still on the stack";
     return {};
 }
 

@@ -10,17 +10,20 @@
 #include <string>
 
 struct monkey_limits {
-    uint64_t stall_ms = 60'000;     // virtual time with no key taken and no change on the screen
-    size_t max_stack = 256 * 1024;  // bytes between main and the tick handler
-    unsigned max_blocks = 32;       // blocks held at once
-    unsigned hang_seconds = 60;     // real time without a tick
+    uint64_t stall_ms = 60'000;    // virtual time with no key taken and no change on the screen
+    size_t max_stack = 16 * 1024;  // bytes between main and the tick handler
+    unsigned max_blocks = 20;      // blocks held at once
+    unsigned hang_seconds = 60;    // real time without a tick
 };
 
 struct monkey_watch {
     monkey_limits limits;
     uintptr_t stack_base = 0;  // main's frame
     size_t deepest_stack = 0;
+    size_t stack_now = 0;     // at the last tick
+    long resting_stack = -1;  // while the main menu first waited; -1 until then
     unsigned most_blocks = 0;
+    int resting_blocks = -1;  // blocks held while the main menu first waited; -1 until then
 
     uint64_t last_progress_ms = 0;  // when a key was last taken or the screen last changed
     uint64_t keys_taken = 0;
@@ -33,7 +36,11 @@ struct monkey_watch {
 void Start_Watch(monkey_watch& w, uint64_t now);
 // The checks of one tick, from inside the tick handler; what went wrong, or nothing.
 std::string Check_Tick(monkey_watch& w, uint64_t now);
-// What the checks last saw hold at the end of a session (blocks, stray frees).
+// The main menu waiting for the player: every time the same blocks are held as the first time
+// (the double buffer), and the stack is as deep, give or take the ways the menu polls, however
+// many games and screens came before.
+std::string Check_Resting(monkey_watch& w);
+// What the program holds at the end of a session (blocks, stray frees).
 std::string Check_Blocks(monkey_watch& w);
 
 // Where the run stands, kept up to date by the tick handler, for the messages of a crash, a
