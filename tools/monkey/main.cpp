@@ -94,9 +94,10 @@ struct monkey_run {
     half_phase last_phase = half_phase::other;
     bool counted_32 = false;
     bool was_paused = false;
-    bool finished = false;  // the events are all made, or a check failed: the run winds down
-    std::string failure;    // what went wrong
-    std::string failed_at;  // where
+    bool finished = false;     // the events are all made, or a check failed: the run winds down
+    std::string failure;       // what went wrong
+    std::string failed_at;     // where
+    std::string failed_again;  // the command that shows it again
 };
 
 monkey_run run;
@@ -105,6 +106,7 @@ void Fail(const std::string& what) {
     if (!run.failure.empty()) return;
     run.failure = what;
     run.failed_at = Where_Text();
+    run.failed_again = Again_Text();
     run.finished = true;
     vm_stop_at(vm_now_ms() + 1);
 }
@@ -339,6 +341,7 @@ int main(int argc, char** argv) {
     }
     const auto started = std::chrono::steady_clock::now();
     where.seed = run.options.seed;
+    where.total_events = run.options.events;
     run.hand.rng.state = run.options.seed;
     run.hand.trace = run.options.trace;
     run.hand.trace_from = run.options.trace_from;
@@ -373,13 +376,9 @@ int main(int argc, char** argv) {
     if (!run.failure.empty()) {
         std::fprintf(stderr,
                      "lightrecall-monkey: FAILED at %s on the %s screen: %s\n"
-                     "  last input: %s\n"
-                     "  again, with the events before it: lightrecall-monkey --seed %llu --events "
-                     "%llu --trace-from %llu\n",
+                     "  last input: %s\n  again, with the events before it: %s\n",
                      run.failed_at.c_str(), Screen_Name(run.view.screen), run.failure.c_str(),
-                     run.hand.last.c_str(), static_cast<unsigned long long>(run.options.seed),
-                     static_cast<unsigned long long>(run.options.events),
-                     static_cast<unsigned long long>(where.events > 50 ? where.events - 50 : 0));
+                     run.hand.last.c_str(), run.failed_again.c_str());
         return 1;
     }
     return 0;

@@ -22,6 +22,8 @@ namespace {
 
 // The frame is compared this often; the palette at every tick.
 constexpr uint64_t frame_check_ms = 500;
+// How many events before a failure the command it suggests prints.
+constexpr uint64_t trace_before = 50;
 // How much deeper the stack may be while the main menu waits than the first time it waited: the
 // menu polls the mouse and the keys, and the tick comes through either (or through a blinker's
 // tone), each a little deeper than the other.
@@ -59,10 +61,13 @@ void Write_Where(const char* what) {
     t.Add(where.session.load());
     t.Add(", virtual time ");
     t.Add(where.ms.load());
-    t.Add(" ms); again: lightrecall-monkey --seed ");
+    t.Add(" ms)\n  again, with the events before it: lightrecall-monkey --seed ");
     t.Add(where.seed);
     t.Add(" --events ");
-    t.Add(where.events.load());
+    t.Add(where.total_events);
+    t.Add(" --trace-from ");
+    const uint64_t events = where.events.load();
+    t.Add(events > trace_before ? events - trace_before : 0);
     t.Add("\n");
     ssize_t ignored = write(STDERR_FILENO, t.text, t.length);
     (void)ignored;
@@ -81,6 +86,13 @@ void On_Sanitizer_Death() { Write_Where("a sanitizer report (above) stopped the 
 }  // namespace
 
 monkey_where where;
+
+std::string Again_Text() {
+    const uint64_t events = where.events.load();
+    return "lightrecall-monkey --seed " + std::to_string(where.seed) + " --events " +
+           std::to_string(where.total_events) + " --trace-from " +
+           std::to_string(events > trace_before ? events - trace_before : 0);
+}
 
 std::string Where_Text() {
     return "seed " + std::to_string(where.seed) + ", event " + std::to_string(where.events) +

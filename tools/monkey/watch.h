@@ -47,6 +47,7 @@ std::string Check_Blocks(monkey_watch& w);
 // sanitizer report or a hang (which may come from a signal handler or another thread).
 struct monkey_where {
     uint64_t seed = 0;
+    uint64_t total_events = 0;  // what the run was asked for
     std::atomic<uint64_t> events{0};
     std::atomic<uint64_t> session{0};
     std::atomic<uint64_t> ms{0};
@@ -56,6 +57,8 @@ extern monkey_where where;
 
 // "seed S, event N (session K, virtual time M ms)".
 std::string Where_Text();
+// The command that runs the same again, printing the events that led up to where it stands.
+std::string Again_Text();
 
 // Crashes and sanitizer reports print where the run stood before the process ends.
 void Report_Crashes();
