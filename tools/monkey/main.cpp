@@ -142,7 +142,11 @@ void Follow_Screens() {
             if (run.view.style == game_style::expert) ++run.report.expert_games;
             run.counted_32 = false;
         }
-        if (*next == monkey_screen::winner) ++run.report.winners;
+        if (*next == monkey_screen::winner) {
+            // The last turn repeated leaves the half at once, before a tick sees its level.
+            ++run.report.winners;
+            run.report.deepest_level[run.last_half_kind == game_half::first ? 0 : 1] = 64;
+        }
         Arrive(run.hand, run.mind, *next);
     }
 }
