@@ -1,16 +1,31 @@
 // lightrecall-art OUTDIR: paints every picture the game reads, as PCX files, and a sample
 // scores.dat into OUTDIR. Refuses to write anything when a picture has a layout fault (text
 // off its box or over other text, drawing off the picture).
+//
+// lightrecall-art --icon FILE.png SIZE: paints the program's icon, SIZE x SIZE pixels.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "art/icon.h"
 #include "art/pcx_write.h"
 #include "art/pictures.h"
+#include "tools/png/png.h"
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
+        const int size = std::atoi(argv[3]);
+        const std::vector<uint8_t> icon = paint_icon(size);
+        if (size < 16 || !write_png_rgb(argv[2], size, size, icon.data())) {
+            std::fprintf(stderr, "cannot write the icon %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: lightrecall-art OUTDIR\n");
+        std::fprintf(stderr, "usage: lightrecall-art OUTDIR | lightrecall-art --icon FILE SIZE\n");
         return 2;
     }
     std::vector<std::string> problems;

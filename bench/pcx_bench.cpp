@@ -1,13 +1,21 @@
-// Reading a full-screen PCX picture: our loader against SDL2_image's on the same file. Also
-// holds the benchmarks' main, which prints each comparison as a ratio after the runs.
+// Reading the game's pictures: our loader against SDL2_image's on the same files and against a
+// plain 64,000-byte memcpy. Also holds the benchmarks' main, which prints each comparison as a
+// ratio of medians after the runs.
+//
+// The pictures are the ones the build paints into build/data (LIGHTRECALL_BENCH_DATA names
+// another folder). Each picture is a benchmark of its own for each reader, repeated; the ratio
+// for a picture comes from the medians of the repetitions, and the figure for the game is the
+// median of the ratios over all its pictures.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,72 +34,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A busy picture: short runs, single pixels and high colour values on every row, so that the
-// decoder meets every kind of code. Each row is coded on its own, as paint programs write them.
-std::vector<uint8_t> Busy_Pcx_File() {
-    std::vector<uint8_t> file(128, 0);
-    file[0] = 10;  // manufacturer
-    file[1] = 5;   // version: 256-colour palette at the end
-    file[2] = 1;   // run-length coded
-    file[3] = 8;   // bits per pixel
-    file[8] = 319 & 0xFF, file[9] = 319 >> 8;
-    file[10] = 199;
-    file[12] = 72, file[14] = 72;
-    file[65] = 1;  // one plane
-    file[66] = 320 & 0xFF, file[67] = 320 >> 8;
-    file[68] = 1;
+constexpr int repetitions = 5;
+constexpr double min_time_s = 0.05;
+const std::string ours = "BM_PCX_Load/ours/";
+const std::string sdl_image = "BM_PCX_Load/sdl2_image/";
+const std::string memcpy_name = "BM_PCX_Load/memcpy_64000";
 
-    for (int row = 0; row < 200; ++row) {
-        uint8_t line[320];
-        for (int col = 0; col < 320; ++col) {
-            const int stripe = (col + row * 3) / 5;
-            line[col] = static_cast<uint8_t>(stripe % 4 == 0 ? stripe * 7 : col * 31 + row * 17);
-        }
-        for (int col = 0; col < 320;) {
-            int run = 1;
-            while (col + run < 320 && run < 63 && line[col + run] == line[col]) ++run;
-            if (run > 1 || line[col] >= 192) {
-                file.push_back(static_cast<uint8_t>(192 + run));
-            }
-            file.push_back(line[col]);
-            col += run;
-        }
-    }
-    file.push_back(12);
-    for (int i = 0; i < 768; ++i) file.push_back(static_cast<uint8_t>(i * 5 + 1));
-    return file;
+fs::path Data_Folder() {
+    if (const char* dir = std::getenv("LIGHTRECALL_BENCH_DATA")) return dir;
+    return LIGHTRECALL_BUILD_DIR "/data";
 }
 
-// The picture, written once into a folder of its own.
-struct bench_picture {
-    fs::path dir;
-    std::string name = "busy.pcx";
-    bench_picture() {
-        dir = fs::temp_directory_path() / ("lightrecall-bench-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        const std::vector<uint8_t> file = Busy_Pcx_File();
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
-    }
-    ~bench_picture() { fs::remove_all(dir); }
-    std::string path() const { return (dir / name).string(); }
-};
-
-const bench_picture& Picture() {
-    static const bench_picture picture;
-    return picture;
+std::vector<std::string> Game_Pictures() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(Data_Folder(), error))
+        if (entry.path().extension() == ".pcx") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-void BM_PCX_Load(benchmark::State& state) {
+void Load_With_Ours(benchmark::State& state, const std::string& name) {
     vm_config config;
-    config.data_dir = Picture().dir.string();
+    config.data_dir = Data_Folder().string();
     vm_reset(config);
     Reset_Program_State();
     pcx_picture record = {};
     PCX_Init(&record);
     for (auto _ : state) {
-        PCX_Load(Picture().name.c_str(), &record, 0);
+        PCX_Load(name.c_str(), &record, 0);
         benchmark::DoNotOptimize(record.buffer[63999]);
         // The machine keeps a record of every file opened; start afresh now and then.
         if (vm_file_opens().size() > 10000) {
@@ -104,11 +75,9 @@ void BM_PCX_Load(benchmark::State& state) {
     }
     PCX_Delete(&record);
 }
-BENCHMARK(BM_PCX_Load)->Unit(benchmark::kMicrosecond);
 
 #ifdef HAVE_SDL_IMAGE
-void BM_IMG_Load(benchmark::State& state) {
-    const std::string path = Picture().path();
+void Load_With_Sdl_Image(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         SDL_Surface* surface = IMG_Load(path.c_str());
         if (surface == nullptr) {
@@ -119,41 +88,131 @@ void BM_IMG_Load(benchmark::State& state) {
         SDL_FreeSurface(surface);
     }
 }
-BENCHMARK(BM_IMG_Load)->Unit(benchmark::kMicrosecond);
 #endif
 
-// Keeps each benchmark's time per iteration while the console shows the runs as usual.
+void Copy_A_Picture(benchmark::State& state) {
+    std::vector<unsigned char> from(64000), to(64000);
+    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<unsigned char>(i * 13 + 5);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+void Register_Picture_Benchmarks(const std::vector<std::string>& pictures) {
+    auto repeated = [](benchmark::internal::Benchmark* b) {
+        b->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->MinTime(min_time_s)
+            ->Unit(benchmark::kMicrosecond);
+    };
+    for (const std::string& name : pictures) {
+        repeated(benchmark::RegisterBenchmark((ours + name).c_str(), Load_With_Ours, name));
+#ifdef HAVE_SDL_IMAGE
+        repeated(benchmark::RegisterBenchmark((sdl_image + name).c_str(), Load_With_Sdl_Image,
+                                              (Data_Folder() / name).string()));
+#endif
+    }
+    repeated(benchmark::RegisterBenchmark(memcpy_name.c_str(), Copy_A_Picture));
+}
+
+// Keeps each benchmark's time per iteration, the median of its repetitions where it has them,
+// while the console shows the runs as usual.
 class Ratio_Reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                seconds[name] = Seconds(run);
+                from_median.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !from_median.count(name)) {
+                seconds[name] = Seconds(run);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    const double* find(const std::string& name) const {
+        const auto it = seconds.find(name);
+        return it == seconds.end() || it->second <= 0 ? nullptr : &it->second;
+    }
+
+  private:
+    static double Seconds(const Run& run) {
+        return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
     std::map<std::string, double> seconds;
+    std::set<std::string> from_median;
 };
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Per picture: how many times faster than SDL2_image, and how many memcpys of a picture.
+void Print_Picture_Ratios(const Ratio_Reporter& reporter,
+                          const std::vector<std::string>& pictures) {
+    const double* copy = reporter.find(memcpy_name);
+    std::vector<double> faster, copies;
+    bool header = false;
+    for (const std::string& name : pictures) {
+        const double* a = reporter.find(ours + name);
+        if (a == nullptr) continue;
+        const double* b = reporter.find(sdl_image + name);
+        if (!header) {
+            std::printf("\nPCX_Load on the game's pictures (medians of %d repetitions):\n",
+                        repetitions);
+            std::printf("  %-14s %10s %22s %18s\n", "picture", "PCX_Load", "faster than SDL2_image",
+                        "x memcpy(64000)");
+            header = true;
+        }
+        std::printf("  %-14s %8.1f us", name.c_str(), *a * 1e6);
+        if (b != nullptr) {
+            faster.push_back(*b / *a);
+            std::printf(" %21.1f x", *b / *a);
+        } else {
+            std::printf(" %22s", "-");
+        }
+        if (copy != nullptr) {
+            copies.push_back(*a / *copy);
+            std::printf(" %16.1f x", *a / *copy);
+        }
+        std::printf("\n");
+    }
+    if (!faster.empty())
+        std::printf("PCX_Load / SDL2_image, median over %zu pictures: %.1f x faster (goal >= 15)\n",
+                    faster.size(), Median(faster));
+    if (!copies.empty())
+        std::printf("PCX_Load / memcpy(64000), median over %zu pictures: %.1f x (goal <= 30)\n",
+                    copies.size(), Median(copies));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> pictures = Game_Pictures();
+    if (pictures.empty())
+        std::fprintf(stderr, "no pictures in %s: build first (make build)\n",
+                     Data_Folder().string().c_str());
+    Register_Picture_Benchmarks(pictures);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Ratio_Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    // Each of our routines against the plain way of doing the same work.
+    Print_Picture_Ratios(reporter, pictures);
+    // Our other routines against the plain way of doing the same work.
     const std::pair<const char*, const char*> comparisons[] = {
-        {"BM_PCX_Load", "BM_IMG_Load"},
         {"BM_Show_Double_Buffer", "BM_Memcpy_Frame"},
     };
-    for (const auto& [ours, theirs] : comparisons) {
-        const auto a = reporter.seconds.find(ours);
-        const auto b = reporter.seconds.find(theirs);
-        if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) continue;
-        std::printf("%s / %s: %.2f\n", ours, theirs, a->second / b->second);
+    for (const auto& [mine, plain] : comparisons) {
+        const double* a = reporter.find(mine);
+        const double* b = reporter.find(plain);
+        if (a != nullptr && b != nullptr) std::printf("%s / %s: %.2f\n", mine, plain, *a / *b);
     }
     return 0;
 }

@@ -110,8 +110,10 @@ void farfree(void* block);
 
 // ---- Files ---------------------------------------------------------------------------------
 
-// Opens a file of the game's data folder (the current directory on the player's machine, the
-// chosen folder on the virtual machine). The result is an ordinary stdio stream.
+// Opens a file of the game's data folder (on the player's machine the current directory when
+// the game's first picture is there, else the folder installed with the program; on the
+// virtual machine the chosen folder). The result is an ordinary stdio stream. For reading only
+// a regular file opens: a folder, a FIFO or a device gives null, as a missing file does.
 FILE* dos_fopen(const char* name, const char* mode);
 
 // ---- Runtime -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "gfx/pcx.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/video.h"
@@ -337,6 +339,110 @@ TEST_F(PcxTest, AMissingFileStopsTheProgramNamingIt) {
         } else {
             EXPECT_TRUE(changes.empty());
         }
+    }
+}
+
+TEST_F(PcxTest, APictureThatIsNotARegularFileStopsTheProgramNamingIt) {
+    struct odd_file {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO, opened without waiting for a writer",
+         [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const odd_file& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        fs::remove_all(dir_ / "odd.pcx");
+        c.make(dir_ / "odd.pcx");
+        testing::internal::CaptureStderr();
+        const vm_outcome outcome = vm_run([] {
+            Set_Mode(19);
+            PCX_Init(&intro_pcx);
+            PCX_Load("odd.pcx", &intro_pcx, 1);
+            ADD_FAILURE() << "PCX_Load returned";
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot open picture file \"odd.pcx\""), std::string::npos) << err;
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(vm_video_mode(), 3);
+    }
+}
+
+// The reader, step by step as the format is defined: one byte at a time from a stream, the
+// end-of-file mark (255) for every byte past the end, the palette from the last 768 bytes.
+struct reference_picture {
+    bytes header = bytes(128);
+    bytes pixels = bytes(pcx_buffer_size);
+    bytes palette = bytes(768);
+};
+
+reference_picture Reference_Load(const fs::path& path) {
+    reference_picture r;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    auto next = [f] { return static_cast<uint8_t>(std::getc(f)); };
+    for (uint8_t& b : r.header) b = next();
+    size_t count = 0;
+    while (count <= 64000) {
+        const uint8_t code = next();
+        if (code >= 192) {
+            const uint8_t value = next();
+            for (int n = code - 192; n > 0 && count < pcx_buffer_size; --n)
+                r.pixels[count++] = value;
+        } else {
+            r.pixels[count++] = code;
+        }
+    }
+    const bool found = std::fseek(f, -768, SEEK_END) == 0;
+    for (uint8_t& c : r.palette) c = found ? next() >> 2 : 255;
+    std::fclose(f);
+    return r;
+}
+
+TEST_F(PcxTest, ReadsEveryFileAsAByteByByteReaderWould) {
+    // Whole and cut-short pictures (cut inside the header, the pixels, a run, the palette),
+    // one with bytes after its palette, and random files rich in run codes.
+    const bytes whole = Concat({Standard_Header(), Coded(Busy_Picture()), {12}, File_Palette()});
+    std::vector<std::pair<std::string, bytes>> files;
+    auto cut = [&](size_t n) {
+        files.emplace_back("cut at " + std::to_string(n), bytes(whole.begin(), whole.begin() + n));
+    };
+    for (size_t n = 0; n <= 260; ++n) cut(n);
+    for (size_t n = 261; n < whole.size(); n += 4099) cut(n);
+    for (size_t n = whole.size() - 800; n <= whole.size(); n += 7) cut(n);
+    cut(whole.size() - 1);
+    files.emplace_back("bytes after the palette", Concat({whole, bytes(5000, 201)}));
+    uint32_t state = 12345;
+    auto random_byte = [&state] {
+        state = state * 1103515245u + 12345u;
+        const uint8_t b = static_cast<uint8_t>(state >> 16);
+        return (state >> 28) % 2 ? static_cast<uint8_t>(192 | b) : b;  // half of them run codes
+    };
+    for (size_t size : {1u, 2u, 129u, 130u, 767u, 768u, 769u, 1500u, 3000u, 40000u, 70000u}) {
+        bytes file(size);
+        for (uint8_t& b : file) b = random_byte();
+        files.emplace_back("random, " + std::to_string(size) + " bytes", file);
+    }
+
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        Start();
+        Write("pic.pcx", file);
+        const reference_picture expected = Reference_Load(dir_ / "pic.pcx");
+        const vm_outcome outcome = vm_run([] {
+            PCX_Init(&intro_pcx);
+            PCX_Load("pic.pcx", &intro_pcx, 0);
+        });
+        ASSERT_FALSE(outcome.exited);
+        ASSERT_EQ(First_Difference(intro_pcx.buffer, expected.pixels), -1) << "first wrong pixel";
+        ASSERT_EQ(First_Difference(Record_Palette(intro_pcx).data(), expected.palette), -1)
+            << "first wrong palette component";
+        ASSERT_EQ(
+            First_Difference(reinterpret_cast<const uint8_t*>(&intro_pcx.header), expected.header),
+            -1)
+            << "first wrong header byte";
     }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, when any is missing.
-# Does nothing, and asks nothing, when all are present.
+# Does nothing, and asks nothing, when all are present. Packages named as arguments are
+# installed the same way (bench/idle.sh asks for xvfb).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   libbenchmark-dev     # benchmarks
   clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,11 +20,17 @@ uint64_t backend_now_us();
 // and applies the scripted input events that fall due on the way.
 void backend_wait_until_us(uint64_t until_us);
 
+// What a service point polls: the player's machine sleeps in a poll only while nothing has
+// happened that this kind of poll has not yet reported (an input event, a tick), and then
+// until the next tick, the next present or an input event, whichever comes first; a poll of
+// the retrace bit wakes as well when the bit next changes.
+enum class poll_kind { keyboard, mouse, ticks, retrace };
+
 // One poll of the outside world (kbhit, a mouse read, a tick-counter read, the retrace bit).
-// The player's machine takes window events, presents when a refresh is due and gives the
-// processor away briefly; the virtual machine moves its clock by its poll step and applies
-// due input events.
-void backend_poll();
+// The player's machine takes window events, presents a changed picture when it is due and
+// waits as above; the virtual machine moves its clock by its poll step and applies due input
+// events.
+void backend_poll(poll_kind kind);
 
 // The display mode changed (19 or 3).
 void backend_set_mode(int mode);
@@ -71,6 +77,12 @@ uint32_t machine_ticks_at(uint64_t now_us);
 // The machine's clock time at which tick n falls due.
 uint64_t machine_tick_time_us(uint32_t tick);
 
+// When the next tick the handler has not yet run falls due, on the machine's clock.
+uint64_t machine_next_tick_us();
+
+// The first moment after now_us at which the retrace bit of port 0x3DA changes.
+uint64_t machine_next_retrace_change_us(uint64_t now_us);
+
 // Makes the BIOS counter read count at backend_now_us() == 0 (after machine_reset_common, which
 // sets it back to 0), so that a run can start just before the counter wraps.
 void machine_start_tick_count_at(uint16_t count);
@@ -89,6 +101,10 @@ int keyboard_keys_waiting();  // keys in the BIOS buffer, 0..15 (a pending scan 
 int current_video_mode();     // 3 until the first bios_set_mode
 void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63
 uint8_t dac_pixel_mask();                // port 0x3C6: pixel AND mask, 0xFF
+
+// Opens path as std::fopen does, except that for reading only a regular file opens: a folder,
+// a FIFO or a device gives null (a FIFO without waiting for a writer), as a missing file does.
+FILE* open_data_file(const char* path, const char* mode);
 
 // A name for a handler, so that records of vector changes can say which one went in.
 void machine_name_handler(isr_ptr handler, const char* name);

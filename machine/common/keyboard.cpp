@@ -38,7 +38,7 @@ void keyboard_push(uint8_t scan_code, uint8_t ascii) {
 int keyboard_keys_waiting() { return keyboard.count; }
 
 int kbhit() {
-    machine_service_point();
+    machine_service_point(poll_kind::keyboard);
     return (keyboard.scan_pending || keyboard.count > 0) ? 1 : 0;
 }
 
@@ -47,7 +47,7 @@ int getch() {
         keyboard.scan_pending = false;
         return keyboard.pending_scan;
     }
-    while (keyboard.count == 0) machine_service_point();
+    while (keyboard.count == 0) machine_service_point(poll_kind::keyboard);
     const key_entry key = keyboard.keys[static_cast<size_t>(keyboard.head)];
     keyboard.head = (keyboard.head + 1) % buffer_keys;
     --keyboard.count;

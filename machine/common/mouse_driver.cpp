@@ -38,7 +38,7 @@ void mouse_function(REGS& r) {
             if (mouse.hide_counter > -32768) --mouse.hide_counter;
             break;
         case 0x03:  // position and buttons, as they are at this moment
-            machine_service_point();
+            machine_service_point(poll_kind::mouse);
             r.x.bx = static_cast<uint16_t>(mouse.buttons);
             r.x.cx = static_cast<uint16_t>(mouse.x);
             r.x.dx = static_cast<uint16_t>(mouse.y);

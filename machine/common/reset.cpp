@@ -1,8 +1,8 @@
 #include "machine/common/backend.h"
 #include "machine/common/internal.h"
 
-void machine_service_point() {
-    backend_poll();
+void machine_service_point(poll_kind kind) {
+    backend_poll(kind);
     machine_run_due_ticks();
 }
 

@@ -1,4 +1,10 @@
 // The runtime's random numbers, clock, exit, memory and files, and the speaker.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "machine/common/backend.h"
 #include "machine/common/internal.h"
 
@@ -29,6 +35,23 @@ void* farmalloc(unsigned long size) { return backend_alloc(size); }
 
 void farfree(void* block) {
     if (block != nullptr) backend_free(block);
+}
+
+FILE* open_data_file(const char* path, const char* mode) {
+    const bool read_only = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+    if (!read_only) return std::fopen(path, mode);
+    // Opened without blocking, so that a FIFO does not wait for a writer, and checked before use.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    // O_NONBLOCK stays: it changes nothing for a regular file.
+    FILE* f = ::fdopen(fd, mode);
+    if (f == nullptr) ::close(fd);
+    return f;
 }
 
 FILE* dos_fopen(const char* name, const char* mode) {

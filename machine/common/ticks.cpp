@@ -62,6 +62,8 @@ uint64_t machine_tick_time_us(uint32_t tick) {
     return static_cast<uint64_t>((n + tick_den - 1) / tick_den);
 }
 
+uint64_t machine_next_tick_us() { return next_tick_us; }
+
 void machine_start_tick_count_at(uint16_t count) { counter_at_start = count; }
 
 void reset_ticks() {
@@ -75,7 +77,7 @@ void reset_ticks() {
 }
 
 uint16_t bios_tick_count() {
-    machine_service_point();
+    machine_service_point(poll_kind::ticks);
     return static_cast<uint16_t>(machine_ticks_at(backend_now_us()) + counter_at_start);
 }
 

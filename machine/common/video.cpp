@@ -27,11 +27,12 @@ struct dac_state {
 dac_state dac;
 int video_mode = 3;
 
+// Position within the frame, in units of 1/70,000,000 s: exact, no drift.
+constexpr uint64_t frame_units = 1'000'000;
+constexpr uint64_t retrace_start_units = frame_units - frame_units / retrace_share_den;
+
 bool in_retrace(uint64_t now_us) {
-    // Position within the frame, in units of 1/70,000,000 s: exact, no drift.
-    const uint64_t frame_units = 1'000'000;
-    uint64_t phase = (now_us * frames_per_second) % frame_units;
-    return phase >= frame_units - frame_units / retrace_share_den;
+    return (now_us * frames_per_second) % frame_units >= retrace_start_units;
 }
 
 }  // namespace
@@ -99,12 +100,19 @@ unsigned char inp(unsigned port) {
             return v;
         }
         case port_input_status:
-            machine_service_point();
+            machine_service_point(poll_kind::retrace);
             // Bit 3 vertical retrace; bit 0 (display disabled) is set with it.
             return in_retrace(backend_now_us()) ? 0x09 : 0x00;
         default:
             return 0xFF;  // an unconnected port reads all ones
     }
+}
+
+uint64_t machine_next_retrace_change_us(uint64_t now_us) {
+    const uint64_t phase = (now_us * frames_per_second) % frame_units;
+    const uint64_t to_go = phase >= retrace_start_units ? frame_units - phase
+                                                        : retrace_start_units - phase;
+    return now_us + (to_go + frames_per_second - 1) / frames_per_second;
 }
 
 void dac_read(int reg, uint8_t rgb[3]) {

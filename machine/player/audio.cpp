@@ -14,6 +14,7 @@ namespace {
 // The one value the game thread and the audio callback share: the frequency asked for, 0 when
 // the speaker is off.
 std::atomic<unsigned> speaker_freq{0};
+std::atomic<audio_watcher> watcher{nullptr};
 
 // Owned by the audio callback once the device plays.
 struct voice_state {
@@ -42,6 +43,7 @@ void fill_audio(void* userdata, Uint8* stream, int len) {
                          static_cast<size_t>(len) / sizeof(float));
     square_voice_fill(state->voice, speaker_freq.load(std::memory_order_relaxed), state->settings,
                       out);
+    if (audio_watcher w = watcher.load()) w(out.data(), out.size(), state->settings.sample_rate);
 }
 
 }  // namespace
@@ -76,6 +78,8 @@ void audio_open() {
 }
 
 void audio_set_frequency(unsigned freq) { speaker_freq.store(freq, std::memory_order_relaxed); }
+
+void audio_watch(audio_watcher w) { watcher.store(w); }
 
 void audio_close() {
     speaker_freq.store(0, std::memory_order_relaxed);

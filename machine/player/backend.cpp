@@ -1,37 +1,36 @@
 // The machine hooks on the player's computer: the real clock, the window, the mouse and the
-// keyboard through SDL, the speaker through SDL audio, files from the current directory.
+// keyboard through SDL, the speaker through SDL audio, files from the game's folder (the
+// current directory when the game's pictures are there, else the installed ones).
 //
 // SDL starts only when it is needed: the video when the program first sets mode 19 (it fades
 // the palette and prints before that), the audio with the window or the first tone.
 #include "machine/common/backend.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "machine/player/audio.h"
+#include "machine/player/data_folder.h"
 #include "machine/player/display.h"
 #include "machine/player/key_map.h"
+#include "machine/player/timing_log.h"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 
 constexpr int timer_vector = 0x1C;
-// Window events are taken at most this often.
-constexpr uint64_t event_interval_us = 1000;
-// What a poll gives away, so that a screen waiting for the player costs next to no processor:
-// a short sleep while the player is busy with mouse or keys, a longer one once the input has
-// been quiet for a while. Either is far below what a player can notice and far below a tick.
-constexpr auto poll_sleep_active = std::chrono::microseconds(500);
-constexpr auto poll_sleep_idle = std::chrono::microseconds(3000);
-constexpr uint64_t input_quiet_us = 250'000;
-// A wait sleeps in slices of at most this much, taking events and presenting in between, and
-// stops sleeping this far before its end to finish with short yields.
-constexpr uint64_t wait_slice_us = 4000;
-constexpr uint64_t wait_margin_us = 500;
+
+// How the machine waits. A wait longer than this sleeps in SDL's event wait (whole
+// milliseconds, woken by any event); what is left at the end, or a shorter wait, sleeps on the
+// system's precise timer.
+constexpr uint64_t event_wait_min_us = 2000;
 
 struct machine_start {
     clock_type::time_point epoch;
@@ -47,10 +46,19 @@ machine_start switch_on() {
 }
 const machine_start start = switch_on();
 
-uint64_t last_events_us = 0;
-uint64_t last_input_us = 0;
-bool events_taken = false;
 int button_bits = 0;
+
+// What has happened that a poll may have to report: input events taken and ticks fallen due.
+// Each kind of poll remembers what it last returned with, and sleeps only when nothing is new.
+struct news {
+    uint64_t inputs = 0;
+    uint32_t ticks = 0;
+    bool operator==(const news&) const = default;
+};
+uint64_t inputs_taken = 0;
+std::array<news, 4> seen_by_poll{};
+
+news news_now() { return {inputs_taken, machine_ticks_at(backend_now_us())}; }
 
 // Closing the window ends the program as the boss key does: the system's tick handler back,
 // text mode (which closes the window), status 0.
@@ -60,14 +68,54 @@ int button_bits = 0;
     backend_exit(0);
 }
 
+// The key pressed last, for the text it types: text events follow their key press.
+struct last_press {
+    SDL_Scancode physical = SDL_SCANCODE_UNKNOWN;
+    bool shifted = false;
+    bool buffered = false;  // the press gave its code already: any text it types is not taken
+};
+last_press pressed;
+
 void take_key(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     const uint16_t mod = key.keysym.mod;
+    pressed = {key.keysym.scancode, (mod & KMOD_SHIFT) != 0, true};
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
         if (!key.repeat) display_toggle_fullscreen();
         return;  // the window's own key, not the game's
     }
-    if (auto code = pc_key_for(sym, mod)) keyboard_push(code->scan, code->ascii);
+    const std::optional<pc_key> code = pc_key_for_press(key.keysym.scancode, sym, mod);
+    if (code) keyboard_push(code->scan, code->ascii);
+    pressed.buffered = code.has_value();
+}
+
+// The next code point of UTF-8 text at s, moving s past it; 0 at the end, U+FFFD for a byte
+// that starts no character.
+uint32_t next_code_point(const char*& s) {
+    const auto lead = static_cast<unsigned char>(*s);
+    if (lead == 0) return 0;
+    ++s;
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (lead >= 0x80 && more == 0) return 0xFFFD;
+    uint32_t cp = more == 0 ? lead : lead & (0x3F >> more);
+    for (; more > 0; --more) {
+        const auto next = static_cast<unsigned char>(*s);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        cp = cp << 6 | (next & 0x3F);
+        ++s;
+    }
+    return cp;
+}
+
+void take_text(const SDL_TextInputEvent& text) {
+    if (pressed.buffered) return;
+    for (const char* s = text.text; *s != '\0';) {
+        const std::optional<pc_key> code =
+            pc_key_for_text(next_code_point(s), pressed.physical, pressed.shifted);
+        if (code) keyboard_push(code->scan, code->ascii);
+    }
+    // Text without a key press of its own (an input method's) has no physical key.
+    pressed = {};
 }
 
 void take_pointer(int wx, int wy) {
@@ -85,52 +133,77 @@ void take_button(const SDL_MouseButtonEvent& b) {
     mouse_set_buttons(button_bits);
 }
 
-void take_events(uint64_t now) {
-    if (!display_is_open()) return;
-    if (events_taken && now - last_events_us < event_interval_us) return;
-    events_taken = true;
-    last_events_us = now;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                window_closed();
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_closed();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    // Buttons let go outside the window are never reported: none is held.
-                    button_bits = 0;
-                    mouse_set_buttons(0);
-                }
-                display_window_event(e.window);
-                break;
-            case SDL_KEYDOWN:
-                last_input_us = now;
-                take_key(e.key);
-                break;
-            case SDL_MOUSEMOTION:
-                last_input_us = now;
-                take_pointer(e.motion.x, e.motion.y);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                last_input_us = now;
-                take_button(e.button);
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                display_textures_lost();
-                break;
-            default:
-                break;
-        }
+void take_event(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            window_closed();
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_closed();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Buttons let go outside the window are never reported: none is held.
+                button_bits = 0;
+                mouse_set_buttons(0);
+                ++inputs_taken;
+            }
+            display_window_event(e.window);
+            break;
+        case SDL_KEYDOWN:
+            ++inputs_taken;
+            take_key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            ++inputs_taken;
+            take_text(e.text);
+            break;
+        case SDL_MOUSEMOTION:
+            ++inputs_taken;
+            if (timing_log_on()) timing_log("pointer", timing_clock_us());
+            take_pointer(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ++inputs_taken;
+            take_button(e.button);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            display_textures_lost();
+            break;
+        default:
+            break;
     }
 }
 
-// Events and the picture, as due at now.
-void keep_up(uint64_t now) {
-    take_events(now);
-    display_present_if_due(backend_now_us());
+// Takes every event waiting, then presents the picture if it has changed and a present is
+// due. Returns when the next present falls due (UINT64_MAX: none waits).
+uint64_t keep_up() {
+    if (!display_is_open()) return UINT64_MAX;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) take_event(e);
+    return display_update(backend_now_us());
+}
+
+// Sleeps until the machine's clock reads until_us, or an input event has been taken (when
+// wake_on_input), presenting the picture whenever it falls due meanwhile.
+void sleep_until(uint64_t until_us, bool wake_on_input) {
+    const uint64_t inputs_before = inputs_taken;
+    for (;;) {
+        const uint64_t present_due = keep_up();
+        if (wake_on_input && inputs_taken != inputs_before) return;
+        const uint64_t now = backend_now_us();
+        if (now >= until_us) return;
+        const uint64_t wake = std::min(until_us, std::max(present_due, now));
+        if (wake <= now) continue;
+        if (display_is_open() && wake - now >= event_wait_min_us) {
+            // Whole milliseconds, ending before the wake-up: the rest sleeps precisely.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>((wake - now) / 1000) - 1) == 1) {
+                take_event(e);
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
+        }
+    }
 }
 
 }  // namespace
@@ -142,29 +215,22 @@ uint64_t backend_now_us() {
 }
 
 void backend_wait_until_us(uint64_t until_us) {
-    for (;;) {
-        const uint64_t now = backend_now_us();
-        if (now >= until_us) break;
-        keep_up(now);
-        const uint64_t after = backend_now_us();
-        if (after >= until_us) break;
-        // Sleep no further than shortly before the end, nor past the next refresh.
-        const uint64_t end = until_us > wait_margin_us ? until_us - wait_margin_us : 0;
-        uint64_t wake = std::min(end, after + wait_slice_us);
-        if (display_is_open()) wake = std::min(wake, std::max(display_next_present_us(), after));
-        if (wake > after + 200) {
-            std::this_thread::sleep_for(std::chrono::microseconds(wake - after));
-        } else {
-            std::this_thread::yield();
-        }
-    }
+    sleep_until(until_us, false);
     machine_run_due_ticks();
 }
 
-void backend_poll() {
-    const bool quiet = backend_now_us() - last_input_us > input_quiet_us;
-    std::this_thread::sleep_for(quiet ? poll_sleep_idle : poll_sleep_active);
-    keep_up(backend_now_us());
+void backend_poll(poll_kind kind) {
+    news& seen = seen_by_poll[static_cast<size_t>(kind)];
+    keep_up();
+    if (news_now() == seen) {
+        // Nothing new for this poll: sleep until the next tick, or an input event, or for the
+        // retrace bit its next change; presents fall due on the way.
+        uint64_t until = machine_next_tick_us();
+        if (kind == poll_kind::retrace)
+            until = std::min(until, machine_next_retrace_change_us(backend_now_us()));
+        sleep_until(until, true);
+    }
+    seen = news_now();
     machine_run_due_ticks();
 }
 
@@ -172,8 +238,7 @@ void backend_set_mode(int mode) {
     if (mode == 19) {
         if (!display_open()) backend_exit(1);  // a game nobody can see cannot be played
         audio_open();
-        events_taken = false;
-        display_present_if_due(backend_now_us());
+        display_update(backend_now_us());
     } else {
         display_close();
     }
@@ -185,11 +250,17 @@ void backend_speaker(unsigned freq) {
 }
 
 // The picture is taken through dac_read at each refresh: nothing to keep here.
-void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {}
+void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {
+    if (timing_log_on()) timing_log("palette", timing_clock_us());
+}
 
 void backend_vector_changed(int, const char*) {}
 
-FILE* backend_open_file(const char* name, const char* mode) { return std::fopen(name, mode); }
+FILE* backend_open_file(const char* name, const char* mode) {
+    static const std::filesystem::path folder = find_data_folder(program_folder());
+    if (folder.empty()) return open_data_file(name, mode);
+    return open_data_file((folder / name).c_str(), mode);
+}
 
 void* backend_alloc(unsigned long size) { return std::malloc(size); }
 

@@ -1,5 +1,10 @@
 // The player's screen: a resizable window showing the 320 x 200 frame through the palette, at
 // 4:3 with black bars, and the game's mouse pointer over it.
+//
+// The picture is presented when it changes (frame, palette, pixel mask or pointer), at once,
+// but never sooner than one display refresh after the last present; an unchanged picture is
+// never presented again. Where a GPU renders, it scales the picture; without one (a software
+// OpenGL), SDL's software renderer is used and the picture is scaled once, in one sharp pass.
 #pragma once
 
 #include <SDL.h>
@@ -9,8 +14,10 @@
 
 #include "machine/player/view.h"
 
-// Opens the window (starting SDL's video), 960 x 720, titled "lightrecall". Returns false,
-// with SDL's reason on standard error, when no window can be made.
+// Opens the window (starting SDL's video), 960 x 720, titled "lightrecall", with the system's
+// cursor hidden over it. Returns false, with the reason on standard error, when no window can
+// be made, or when SDL found no display and fell back to its offscreen or dummy driver without
+// SDL_VIDEODRIVER asking for it.
 bool display_open();
 
 // Closes the window. Nothing happens when none is open.
@@ -21,15 +28,13 @@ bool display_is_open();
 // The window while it is open, else null.
 SDL_Window* display_window();
 
-// Shows the frame, the palette and the pointer as they are now, if a display refresh is due at
-// now_us (the machine's clock) and the picture has changed since it was last shown.
-void display_present_if_due(uint64_t now_us);
+// Looks at the picture as it is now: when it has changed since it was last presented and a
+// present is due at now_us (the machine's clock), presents it. Returns when the next present
+// falls due for a change not yet shown, or UINT64_MAX when nothing waits to be shown.
+uint64_t display_update(uint64_t now_us);
 
-// When the next refresh falls due on the machine's clock (0 when no window is open).
-uint64_t display_next_present_us();
-
-// A window event: the picture is shown again at the next refresh after anything that may have
-// spoilt it (resize, expose, a move to another display).
+// A window event: the picture is shown again after anything that may have spoilt it (resize,
+// expose, a move to another display).
 void display_window_event(const SDL_WindowEvent& event);
 
 // The renderer lost its textures (SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET).
@@ -38,6 +43,17 @@ void display_textures_lost();
 // Alt+Enter: desktop fullscreen on and off.
 void display_toggle_fullscreen();
 
+// The renderer in use ("software", "opengl", ...), or "" when no window is open.
+const char* display_renderer_name();
+
+// How many times the picture has been presented since the window opened, and when it was
+// last presented (the machine's clock).
+uint64_t display_present_count();
+uint64_t display_last_present_us();
+
+// The time between two presents: one refresh of the display the window is on.
+uint64_t display_refresh_us();
+
 // Draws the frame, the palette and the pointer as they are now and reads back what the window
 // shows, without presenting: width x height pixels of 0x00RRGGBB, top row first. For tests and
 // screenshots. False when no window is open or the renderer cannot be read.
@@ -45,3 +61,11 @@ bool display_capture(std::vector<uint32_t>& pixels, int& width, int& height);
 
 // The mouse driver's position for a point of the window.
 driver_point display_window_to_driver(int wx, int wy);
+
+// Whether SDL's choice of video driver means that no display was found: the offscreen and dummy
+// drivers show nothing, and count as a display only when SDL_VIDEODRIVER (requested, a list of
+// names separated by commas) names them.
+bool video_driver_shows_nothing(const char* driver, const char* requested);
+
+// Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's software rasterizers.
+bool gl_renderer_is_software(const char* gl_renderer);

@@ -176,7 +176,7 @@ void backend_wait_until_us(uint64_t until_us) {
     machine_run_due_ticks();
 }
 
-void backend_poll() {
+void backend_poll(poll_kind) {
     advance_to(vm.now_us + vm.config.poll_step_us);
     machine_run_due_ticks();
 }
@@ -205,7 +205,7 @@ void backend_vector_changed(int vector, const char* handler_name) {
 FILE* backend_open_file(const char* name, const char* mode) {
     std::string path =
         vm.config.data_dir.empty() ? std::string(name) : vm.config.data_dir + "/" + name;
-    FILE* f = std::fopen(path.c_str(), mode);
+    FILE* f = open_data_file(path.c_str(), mode);
     vm.file_opens.push_back({ms_of(vm.now_us), name, f != nullptr});
     record(record_kind::open, vm.file_opens.size() - 1);
     return f;

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "machine/common/backend.h"
@@ -17,11 +20,12 @@ namespace {
 
 constexpr uint32_t black = 0x000000;
 
-// Polls the machine until done() holds, for at most a generous number of polls.
+// Polls the machine until done() holds, for at most a generous five seconds.
 bool poll_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
+    const uint64_t give_up = backend_now_us() + 5'000'000;
+    while (backend_now_us() < give_up) {
         if (done()) return true;
-        backend_poll();
+        backend_poll(poll_kind::keyboard);
     }
     return done();
 }
@@ -41,13 +45,30 @@ REGS mouse(uint16_t function) {
     return out;
 }
 
-void push_key(SDL_Keycode key, uint16_t mod) {
+void push_key(SDL_Scancode physical, SDL_Keycode key, uint16_t mod) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = physical;
     e.key.keysym.sym = key;
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
+}
+
+// The text the layout types, which SDL sends after the key press.
+void push_text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+}
+
+// The keys waiting in the BIOS buffer, taken with getch, once the events have been taken.
+std::vector<int> typed_keys() {
+    poll_until([] { return kbhit() != 0; });
+    std::vector<int> keys;
+    while (kbhit() != 0) keys.push_back(getch());
+    return keys;
 }
 
 void push_motion(int wx, int wy) {
@@ -134,7 +155,7 @@ TEST_F(PlayerMachine, ShowsTheFrameThroughThePaletteLetterboxed) {
     EXPECT_EQ(c.at(161, 1), 0x00FF00u);
 
     // Polling presents without trouble.
-    for (int i = 0; i < 10; ++i) backend_poll();
+    for (int i = 0; i < 10; ++i) backend_poll(poll_kind::keyboard);
 }
 
 TEST_F(PlayerMachine, DrawsThePointerOverThePictureOnlyWhileShown) {
@@ -146,37 +167,84 @@ TEST_F(PlayerMachine, DrawsThePointerOverThePictureOnlyWhileShown) {
     ASSERT_TRUE(poll_until([] { return mouse_x() == 320 && mouse_y() == 100; }));
 
     EXPECT_EQ(capture().at(481, 361), grey);  // hidden after the reset
+    // The system's cursor never shows over the picture, whether the game's pointer does or not.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     mouse(1);
     captured c = capture();
     EXPECT_EQ(c.at(481, 361), black);  // the arrow's tip, outlined in black
     EXPECT_EQ(c.at(481, 361 + 8 * 36 / 10), black);
     EXPECT_EQ(c.at(481 + 3, 361 + 5 * 36 / 10), 0xFFFFFFu);  // white inside
-    EXPECT_TRUE(poll_until([] { return SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE; }));
+    for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     // Only the picture on screen carries it; the frame memory does not.
     for (unsigned char p : vga_memory) ASSERT_EQ(p, 7);
 
     mouse(2);
     EXPECT_EQ(capture().at(481, 361), grey);
-    EXPECT_TRUE(poll_until([] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }));
+    for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
-TEST_F(PlayerMachine, KeysReachTheKeyboardBuffer) {
-    push_key(SDLK_b, KMOD_LSHIFT);
-    ASSERT_TRUE(poll_until([] { return kbhit() != 0; }));
-    EXPECT_EQ(getch(), 'B');
-
-    push_key(SDLK_F8, KMOD_NONE);
-    ASSERT_TRUE(poll_until([] { return kbhit() != 0; }));
-    EXPECT_EQ(getch(), 0);
-    EXPECT_EQ(getch(), 0x42);
-
-    // Alt+Enter belongs to the window; modifiers alone type nothing.
-    push_key(SDLK_RETURN, KMOD_LALT);
-    push_key(SDLK_LSHIFT, KMOD_LSHIFT);
-    push_key(SDLK_q, KMOD_NONE);
-    ASSERT_TRUE(poll_until([] { return kbhit() != 0; }));
-    EXPECT_EQ(getch(), 'q');
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(kbhit(), 0);
+TEST_F(PlayerMachine, KeysReachTheKeyboardBufferAsTheLayoutTypesThem) {
+    struct typing {
+        const char* what;
+        std::function<void()> events;
+        std::vector<int> keys;
+    } cases[] = {
+        {"shift b on a US layout",
+         [] {
+             push_key(SDL_SCANCODE_B, SDLK_b, KMOD_LSHIFT);
+             push_text("B");
+         },
+         {'B'}},
+        {"AZERTY: the 2 key types e acute, code page 437's 0x82",
+         [] {
+             push_key(SDL_SCANCODE_2, 0xE9, KMOD_NONE);
+             push_text("\xC3\xA9");
+         },
+         {0x82}},
+        {"AZERTY: shift and the 2 key types 2",
+         [] {
+             push_key(SDL_SCANCODE_2, 0xE9, KMOD_LSHIFT);
+             push_text("2");
+         },
+         {'2'}},
+        {"keypad 5 with num lock",
+         [] {
+             push_key(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM);
+             push_text("5");
+         },
+         {'5'}},
+        {"F8: an extended key, 0 and its scan code",
+         [] { push_key(SDL_SCANCODE_F8, SDLK_F8, KMOD_NONE); },
+         {0, 0x42}},
+        {"keypad 3 without num lock: PgDn",
+         [] { push_key(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_NONE); },
+         {0, 0x51}},
+        {"alt b: its code from the key press, the text it also types dropped",
+         [] {
+             push_key(SDL_SCANCODE_B, SDLK_b, KMOD_LALT);
+             push_text("b");
+         },
+         {0, 0x30}},
+        {"alt enter belongs to the window; shift alone types nothing",
+         [] {
+             push_key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+             push_key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+             push_key(SDL_SCANCODE_Q, SDLK_q, KMOD_NONE);
+             push_text("q");
+         },
+         {'q'}},
+    };
+    for (const typing& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.events();
+        EXPECT_EQ(typed_keys(), c.keys);
+    }
+    if (display_is_open()) {
+        // Alt+Enter went to fullscreen: back to the window.
+        SDL_SetWindowFullscreen(display_window(), 0);
+    }
 }
 
 TEST_F(PlayerMachine, MouseEventsReachTheDriver) {
@@ -217,6 +285,141 @@ TEST_F(PlayerMachine, SpeakerPlaysAndRunsSilentWithoutADevice) {
     nosound();
     audio_close();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// What the audio callback has filled, collected on the audio thread.
+struct heard_samples {
+    std::mutex lock;
+    std::vector<float> samples;
+    int rate = 0;
+};
+heard_samples heard;
+
+void listen(const float* samples, size_t count, int rate) {
+    std::lock_guard<std::mutex> hold(heard.lock);
+    heard.samples.insert(heard.samples.end(), samples, samples + count);
+    heard.rate = rate;
+}
+
+// The samples the callback fills while the machine waits ms.
+std::vector<float> hear_for(unsigned ms, int& rate) {
+    {
+        std::lock_guard<std::mutex> hold(heard.lock);
+        heard.samples.clear();
+    }
+    delay(ms);
+    std::lock_guard<std::mutex> hold(heard.lock);
+    rate = heard.rate;
+    return heard.samples;
+}
+
+TEST_F(PlayerMachine, TheSpeakersToneReachesTheAudioCallback) {
+    audio_watch(listen);
+    sound(440);
+    int rate = 0;
+    hear_for(50, rate);  // past the attack and whatever the device had queued
+    const std::vector<float> tone = hear_for(500, rate);
+    nosound();
+    hear_for(50, rate);
+    const std::vector<float> after = hear_for(200, rate);
+    audio_watch(nullptr);
+
+    ASSERT_GT(rate, 0);
+    ASSERT_GT(tone.size(), static_cast<size_t>(rate / 10)) << "the callback hardly ran";
+    int crossings = 0;
+    for (size_t i = 1; i < tone.size(); ++i) crossings += (tone[i - 1] < 0) != (tone[i] < 0);
+    const double hz = crossings / 2.0 / (static_cast<double>(tone.size()) / rate);
+    EXPECT_NEAR(hz, 440.0, 15.0);
+    ASSERT_FALSE(after.empty());
+    float loudest = 0.0f;
+    for (float v : after) loudest = std::max(loudest, std::fabs(v));
+    EXPECT_EQ(loudest, 0.0f) << "silence after nosound";
+}
+
+TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOneNever) {
+    set_register(9, 10, 20, 30);
+    poll_until([] { return display_present_count() > 0; });
+    delay(40);  // more than a refresh since the last present
+    const uint64_t refresh = display_refresh_us();
+
+    struct change {
+        const char* what;
+        void (*make)();
+    } changes[] = {
+        {"a palette register", [] { set_register(9, 40, 50, 60); }},
+        {"a pixel of the frame", [] { vga_memory[12345] ^= 1; }},
+        {"the pixel mask", [] { outp(0x3C6, 0x7F); }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = display_present_count();
+        const uint64_t last = display_last_present_us();
+        c.make();
+        backend_poll(poll_kind::keyboard);
+        // Presented within the poll, at once or when a refresh had passed since the last one.
+        EXPECT_EQ(display_present_count(), before + 1);
+        EXPECT_GE(display_last_present_us(), last + refresh);
+    }
+    // Nothing changes: nothing is presented, however long the machine polls and waits.
+    const uint64_t count = display_present_count();
+    for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
+    delay(60);
+    EXPECT_EQ(display_present_count(), count);
+    outp(0x3C6, 0xFF);
+}
+
+TEST_F(PlayerMachine, AButtonHeldWhenTheWindowLosesFocusIsLetGo) {
+    push_button(SDL_BUTTON_LEFT, true, 480, 360);
+    ASSERT_TRUE(poll_until([] { return mouse(3).x.bx == 1; }));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(poll_until([] { return mouse(3).x.bx == 0; }));
+}
+
+TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // SDL's own fallback, without being asked, is a driver that shows nothing.
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            machine_reset_common();
+            bios_set_mode(19);
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        testing::ExitedWithCode(1), "lightrecall: no display");
+}
+
+TEST(PlayerMachineDisplay, OnlyARequestedOffscreenOrDummyDriverCountsAsADisplay) {
+    struct driver_case {
+        const char* driver;
+        const char* requested;
+        bool shows_nothing;
+    } cases[] = {
+        {"x11", nullptr, false},           {"wayland", "wayland,x11", false},
+        {"offscreen", nullptr, true},      {"offscreen", "x11,offscreen", false},
+        {"offscreen", "OFFSCREEN", false}, {"offscreen", "x11", true},
+        {"dummy", "dummy", false},         {"dummy", "", true},
+        {"dummy", "dummyx", true},
+    };
+    for (const driver_case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.driver << " asked " << (c.requested ? c.requested : "-"));
+        EXPECT_EQ(video_driver_shows_nothing(c.driver, c.requested), c.shows_nothing);
+    }
+}
+
+TEST(PlayerMachineDisplay, MesasSoftwareRasterizersAreKnownByName) {
+    EXPECT_TRUE(gl_renderer_is_software("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(gl_renderer_is_software("softpipe"));
+    EXPECT_TRUE(gl_renderer_is_software("Software Rasterizer"));
+    EXPECT_FALSE(gl_renderer_is_software("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)"));
+    EXPECT_FALSE(gl_renderer_is_software("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(gl_renderer_is_software(nullptr));
 }
 
 TEST_F(PlayerMachine, TextModeClosesTheWindow) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD: installs the build into a fresh prefix (with a space in its path) and
+# checks what a player gets: the program, the pictures and scores.dat, the desktop entry and its
+# icon, and the installed program starting from a folder without pictures.
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix="$tmp/the prefix"
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
+
+[ -x "$prefix/bin/lightrecall" ] || fail "no program in bin"
+pictures=$(find "$prefix/share/lightrecall" -name '*.pcx' | wc -l)
+[ "$pictures" -eq 29 ] || fail "$pictures pictures installed, not 29"
+[ -f "$prefix/share/lightrecall/scores.dat" ] || fail "no scores.dat"
+[ ! -e "$prefix/share/lightrecall/.painted" ] || fail "the build's stamp was installed"
+icon="$prefix/share/icons/hicolor/128x128/apps/lightrecall.png"
+[ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the icon is no PNG"
+
+entry="$prefix/share/applications/lightrecall.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+grep -qx '\[Desktop Entry\]' "$entry" || fail "the entry has no group header"
+grep -qxF "Exec=\"$prefix/bin/lightrecall\"" "$entry" || { cat "$entry"; fail "Exec is not the quoted program"; }
+grep -qxF "Icon=$icon" "$entry" || { cat "$entry"; fail "Icon is not the installed icon"; }
+
+# Started from a folder without pictures, it finds its own; SIGTERM then ends it as closing the
+# window does, with status 0. Without its pictures it would stop at once with status 1.
+mkdir "$tmp/elsewhere"
+status=0
+(cd "$tmp/elsewhere" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout --preserve-status -s TERM 3 "$prefix/bin/lightrecall") >"$tmp/run.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat "$tmp/run.log"; fail "the installed program ended with status $status"; }
+echo "installed and started"

@@ -1,0 +1,32 @@
+// The picture scaled to its place in the window in one pass, sharp at any size: each output
+// pixel lies wholly on one picture pixel and takes its colour, or straddles the edge between two
+// and takes a mix of both in the share it covers of each. At a whole multiple every pixel is a
+// plain copy; otherwise only the one output row or column at an edge is mixed, so the pixels
+// stay sharp and even without the blur of linear scaling.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Where each output column (or row) takes its colour from: picture pixel `from`, mixed with
+// `from + 1` by mix / 256 (0: `from` alone).
+struct scale_step {
+    uint16_t from;
+    uint16_t mix;
+};
+
+// The steps for an output extent of out pixels over a picture extent of in pixels (out >= 1).
+std::vector<scale_step> scale_steps(int in, int out);
+
+// Keeps the steps of the last size asked for.
+struct sharp_scaler {
+    int out_w = 0, out_h = 0;
+    std::vector<scale_step> columns, rows;
+    std::vector<uint32_t> upper, lower;  // picture rows scaled across, for mixing rows
+    int upper_row = -1, lower_row = -1;
+};
+
+// Scales a 320 x 200 picture of 0x00RRGGBB pixels to w x h pixels at dst (pitch in pixels).
+void scale_picture(sharp_scaler& s, std::span<const uint32_t> picture, uint32_t* dst, int pitch,
+                   int w, int h);
