@@ -325,22 +325,40 @@ void Print_Report(uint64_t sessions, double seconds) {
                         static_cast<unsigned long long>(r.phases[half][static_cast<size_t>(p)]));
         std::printf("\n");
     }
-    std::printf("stack at most %zu bytes deep (bound %zu), at most %u blocks held (bound %u)\n\n",
-                run.watch.deepest_stack, run.watch.limits.max_stack, run.watch.most_blocks,
-                run.watch.limits.max_blocks);
     std::fflush(stdout);
-    std::fprintf(stderr, "lightrecall-monkey: %llu events in %.1f s of real time\n",
-                 static_cast<unsigned long long>(run.hand.events), seconds);
+    // The stack's depth moves by a few bytes from one process to the next (where the stack
+    // starts, frames aligned on the way), so it stays out of the report that a seed repeats.
+    std::fprintf(stderr,
+                 "lightrecall-monkey: %llu events in %.1f s of real time; the stack at most %zu "
+                 "bytes deep (bound %zu), at most %u blocks held (bound %u)\n",
+                 static_cast<unsigned long long>(run.hand.events), seconds, run.watch.deepest_stack,
+                 run.watch.limits.max_stack, run.watch.most_blocks, run.watch.limits.max_blocks);
 }
 
 }  // namespace
 
+constexpr const char* usage_text =
+    "usage: lightrecall-monkey [--data DIR] [--seed N] [--events N] [--stall-seconds S]\n"
+    "                          [--max-stack BYTES] [--max-blocks N] [--hang-seconds S]\n"
+    "                          [--trace-from N]\n"
+    "  --data DIR         the folder of the game's pictures (default: the current one)\n"
+    "  --seed N           the monkey's seed (default 1); the same seed gives the same run\n"
+    "  --events N         input events to make, over as many sessions as it takes "
+    "(default 1000000)\n"
+    "  --stall-seconds S  fail when no key is taken and nothing changes on the screen for S\n"
+    "                     seconds of virtual time (default 60)\n"
+    "  --max-stack BYTES  fail when the stack grows deeper (default 16384)\n"
+    "  --max-blocks N     fail when the program holds more blocks at once (default 20)\n"
+    "  --hang-seconds S   fail when no tick runs for S seconds of real time (default 60)\n"
+    "  --trace-from N     print every input event from event N on (standard error)\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
     if (!Parse(argc, argv, run.options)) {
-        std::fprintf(stderr,
-                     "usage: lightrecall-monkey [--data DIR] [--seed N] [--events N] "
-                     "[--stall-seconds S] [--max-stack BYTES] [--max-blocks N] "
-                     "[--hang-seconds S] [--trace-from N]\n");
+        std::fputs(usage_text, stderr);
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
