@@ -12,13 +12,15 @@ SAN_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_erro
 FUZZ_TIME ?= 60
 FUZZ_RUNS ?=
 FUZZ_SEED ?=
+MONKEY_EVENTS ?= 1000000
+MONKEY_SEED ?= 1
 
 # The page: the game in WebAssembly, SDL2 for it built once into a cache outside the tree.
 WEB_BUILD ?= build-web
 WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build run test bench clean sanitize fuzz web web-run web-test-deps
+.PHONY: deps build run test bench clean sanitize fuzz monkey monkey-sanitize web web-run web-test-deps
 
 deps:
 	@bash tools/install-deps.sh
@@ -53,6 +55,17 @@ fuzz: deps
 	$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS) --target fuzz_targets
 	$(SAN_ENV) bash tools/fuzz.sh $(SAN_BUILD) $(if $(FUZZ_RUNS),--runs $(FUZZ_RUNS),--time $(FUZZ_TIME)) \
 		$(if $(FUZZ_SEED),--seed $(FUZZ_SEED))
+
+# The monkey: MONKEY_EVENTS random input events over every screen and the game, from MONKEY_SEED.
+MONKEY_ARGS = --seed $(MONKEY_SEED) --events $(MONKEY_EVENTS)
+monkey: build
+	$(BUILD)/lightrecall-monkey --data $(BUILD)/data $(MONKEY_ARGS)
+
+# The monkey under the sanitizers, in the sanitizer build.
+monkey-sanitize: deps
+	$(SAN_CONFIGURE)
+	$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS) --target lightrecall-monkey paint-pictures
+	$(SAN_ENV) $(SAN_BUILD)/lightrecall-monkey --data $(SAN_BUILD)/data $(MONKEY_ARGS)
 
 # The page in $(WEB_BUILD), with the pictures the desktop build paints.
 web: build

@@ -59,14 +59,7 @@ void Miss_Sequence(half_state& h) {
     Hide_Pointer();
 
     const int16_t first_x = miss_first_x[h.half == game_half::first ? 0 : 1];
-    for (int16_t f = 0; f < sprite_frames; ++f) {
-        contin.x = int16_t(first_x + miss_step_x * f);
-        contin.y = miss_y;
-        contin.curr_frame = f;
-        Behind_Sprite(&contin);
-        Draw_Sprite(&contin);
-        Delay(frame_ticks);
-    }
+    Draw_Sprite_Strip(contin, first_x, miss_step_x, miss_y);
     Delay(miss_hold_ticks);
     // The sprite keeps one saved background, the one under the last frame: each of the five
     // places gets that same area back.
@@ -108,6 +101,17 @@ bool Answer_Step(half_state& h) {
 }
 
 }  // namespace
+
+void Draw_Sprite_Strip(sprite& s, int16_t first_x, int16_t step_x, int16_t y) {
+    for (int16_t f = 0; f < sprite_frames; ++f) {
+        s.x = int16_t(first_x + step_x * f);
+        s.y = y;
+        s.curr_frame = f;
+        Behind_Sprite(&s);
+        Draw_Sprite(&s);
+        Delay(frame_ticks);
+    }
+}
 
 int8_t& Continue_Counter(const half_state& h) {
     return h.half == game_half::first ? gloop : gloop_2;

@@ -67,6 +67,10 @@ void Copy_To_Double_Buffer(const pcx_picture& record);
 // Cuts the five frames of a 24 x 18 sprite from the top row of sheet (its palette not loaded).
 void Cut_Sprite(sprite_typ& s, const char* sheet);
 
+// Draws the five frames of a sprite side by side from (first_x, y), step_x apart, 2 ticks
+// apart: each saves the picture under it and stays on the screen.
+void Draw_Sprite_Strip(sprite& s, int16_t first_x, int16_t step_x, int16_t y);
+
 // Draws count pattern entries, each (NUM_BLOX x rand) / 32768.
 void Draw_Pattern(half_state& h, int count);
 

@@ -67,12 +67,10 @@ constexpr int8_t continues_allowed = 3;  // the third continue ends the game
 // What the score line shows after the third continue: 3 in the first half, 0 in the second.
 constexpr int8_t tries_at_game_over[] = {3, 0};
 
-// The second-half animation: five hg2 frames 24 pixels apart, then a short wait.
+// The second-half animation: the five hg2 frames 24 pixels apart, then a short wait.
 constexpr int16_t hg2_first_x = 59;
 constexpr int16_t hg2_step_x = 24;
 constexpr int16_t hg2_y = 65;
-constexpr int16_t hg2_frames = 5;
-constexpr int16_t hg2_frame_ticks = 2;
 constexpr unsigned hg2_hold_ms = 15;
 
 [[noreturn]] void Boss_Exit(half_state& h) {
@@ -173,14 +171,7 @@ void Poll_Panel(half_state& h) {
 
 void Second_Half_Animation() {
     Hide_Pointer();
-    for (int16_t f = 0; f < hg2_frames; ++f) {
-        hg2.x = int16_t(hg2_first_x + hg2_step_x * f);
-        hg2.y = hg2_y;
-        hg2.curr_frame = f;
-        Behind_Sprite(&hg2);
-        Draw_Sprite(&hg2);
-        Delay(hg2_frame_ticks);
-    }
+    Draw_Sprite_Strip(hg2, hg2_first_x, hg2_step_x, hg2_y);
     delay(hg2_hold_ms);
     Show_Pointer();
 }

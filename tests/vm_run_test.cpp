@@ -1,19 +1,16 @@
 // The virtual machine as a whole: how runs end, the record as text, determinism, and shots.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"
+#include "tools/png/png.h"
 
 namespace {
 
@@ -191,46 +188,7 @@ TEST(VmRunTest, SameScriptAndSettingsGiveTheSameRecord) {
 
 // Reads a PNG written by vm_write_png back into RGB, checking its chunks and CRCs.
 bool Read_Png(const fs::path& path, int& width, int& height, std::vector<uint8_t>& rgb) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) return false;
-    auto u32 = [&](size_t at) {
-        return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 |
-               uint32_t(file[at + 2]) << 8 | file[at + 3];
-    };
-    std::vector<uint8_t> packed;
-    bool ended = false;
-    for (size_t at = 8; at + 12 <= file.size() && !ended;) {
-        const uint32_t size = u32(at);
-        if (at + 12 + size > file.size()) return false;
-        const std::string type(file.begin() + long(at) + 4, file.begin() + long(at) + 8);
-        const uint8_t* data = file.data() + at + 8;
-        if (crc32(crc32(0, nullptr, 0), file.data() + at + 4, size + 4) != u32(at + 8 + size))
-            return false;
-        if (type == "IHDR") {
-            width = int(u32(at + 8));
-            height = int(u32(at + 12));
-            if (data[8] != 8 || data[9] != 2) return false;  // 8-bit RGB
-        } else if (type == "IDAT") {
-            packed.insert(packed.end(), data, data + size);
-        } else if (type == "IEND") {
-            ended = true;
-        }
-        at += 12 + size;
-    }
-    if (!ended || width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> raw(size_t(width * 3 + 1) * size_t(height));
-    uLongf raw_size = raw.size();
-    if (uncompress(raw.data(), &raw_size, packed.data(), packed.size()) != Z_OK) return false;
-    if (raw_size != raw.size()) return false;
-    rgb.clear();
-    for (int row = 0; row < height; ++row) {
-        const uint8_t* line = raw.data() + size_t(row) * size_t(width * 3 + 1);
-        if (line[0] != 0) return false;  // written without filters
-        rgb.insert(rgb.end(), line + 1, line + 1 + width * 3);
-    }
-    return true;
+    return read_png_rgb(path.string(), width, height, rgb);
 }
 
 TEST(VmRunTest, ShotsShowTheFrameThroughThePaletteAtTheirTime) {

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev  # unit tests
   libbenchmark-dev     # benchmarks
   clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
+  xvfb xdotool libx11-dev  # the real window's test: an X server, input to it, screenshots
 )
 packages+=("$@")
 

@@ -97,7 +97,8 @@ bool mouse_pointer_visible();
 int mouse_x();  // 0..639
 int mouse_y();  // 0..199
 int mouse_buttons();
-int current_video_mode();                // 3 until the first bios_set_mode
+int keyboard_keys_waiting();  // keys in the BIOS buffer, 0..15 (a pending scan code not counted)
+int current_video_mode();     // 3 until the first bios_set_mode
 void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63
 uint8_t dac_pixel_mask();                // port 0x3C6: pixel AND mask, 0xFF
 

@@ -35,6 +35,8 @@ void keyboard_push(uint8_t scan_code, uint8_t ascii) {
     ++keyboard.count;
 }
 
+int keyboard_keys_waiting() { return keyboard.count; }
+
 int kbhit() {
     machine_service_point(poll_kind::keyboard);
     return (keyboard.scan_pending || keyboard.count > 0) ? 1 : 0;

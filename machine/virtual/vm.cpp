@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int buffer_keys = 15;  // the BIOS keyboard buffer's room
 constexpr uint64_t no_stop = std::numeric_limits<uint64_t>::max();
 // A run without a stop time ends this long after the last scripted event, so none hangs.
 constexpr uint64_t idle_stop_us = 10ull * 60 * 1000 * 1000;
@@ -50,6 +51,7 @@ struct vm_state {
     uint64_t idle_base_us = 0;       // the clock when the current run started
     uint64_t run_stop_us = no_stop;  // where the clock stops: stop_us, or the idle limit
     int buttons = 0;
+    uint64_t keys_accepted = 0;  // scripted keys the buffer had room for
 
     std::vector<vm_tone> tones;
     bool tone_sounding = false;
@@ -92,6 +94,7 @@ void refresh_next_event() {
 void apply_event(const script_event& e) {
     switch (e.kind) {
         case event_kind::key:
+            if (keyboard_keys_waiting() < buffer_keys) ++vm.keys_accepted;
             keyboard_push(static_cast<uint8_t>(e.a), static_cast<uint8_t>(e.b));
             break;
         case event_kind::move:
@@ -126,7 +129,19 @@ void advance_to(uint64_t until_us) {
     if (stopping && std::uncaught_exceptions() == 0) throw vm_stop_unwind{};
 }
 
+// Events applied long ago are dropped from the front of the script now and then, so that a run
+// that keeps adding events as it goes (a player on the tick) holds only those still to come.
+constexpr size_t trim_applied_at = 4096;
+
+void trim_applied_events() {
+    if (vm.next_event < trim_applied_at || vm.next_event * 2 < vm.script.size()) return;
+    vm.script.erase(vm.script.begin(),
+                    vm.script.begin() + static_cast<std::ptrdiff_t>(vm.next_event));
+    vm.next_event = 0;
+}
+
 void add_event(script_event e) {
+    trim_applied_events();
     // Time order; equal times keep the order they were given in. Events already applied stay.
     // Events given in time order (as the replay tool gives them) go on the end at once; one
     // given earlier than the last is inserted in its place.
@@ -292,6 +307,8 @@ uint64_t vm_now_ms() { return ms_of(vm.now_us); }
 
 unsigned vm_stray_frees() { return vm.stray_frees; }
 unsigned vm_blocks_held() { return static_cast<unsigned>(vm.blocks.size()); }
+unsigned vm_keys_waiting() { return static_cast<unsigned>(keyboard_keys_waiting()); }
+uint64_t vm_keys_taken() { return vm.keys_accepted - vm_keys_waiting(); }
 const unsigned char* vm_frame() { return vga_memory; }
 void vm_palette(int reg, uint8_t rgb[3]) { dac_read(reg, rgb); }
 int vm_video_mode() { return current_video_mode(); }

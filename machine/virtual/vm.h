@@ -60,6 +60,10 @@ uint64_t vm_now_ms();
 unsigned vm_stray_frees();
 // How many blocks farmalloc has handed out that farfree has not taken back yet.
 unsigned vm_blocks_held();
+// Keys typed (scripted) and still waiting in the BIOS buffer, and how many keys the program has
+// taken from it since the reset (a key typed into a full buffer is lost and never counted).
+unsigned vm_keys_waiting();
+uint64_t vm_keys_taken();
 const unsigned char* vm_frame();  // the 64,000-byte frame
 void vm_palette(int reg, uint8_t rgb[3]);
 int vm_video_mode();

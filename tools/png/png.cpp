@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -71,4 +74,53 @@ bool write_png_rgb(const std::string& path, int width, int height, const uint8_t
     if (!file) return false;
     if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) return false;
     return std::fclose(file.release()) == 0;
+}
+
+bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) return false;
+    auto u32 = [&](size_t at) {
+        return uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 |
+               uint32_t{file[at + 2]} << 8 | file[at + 3];
+    };
+    width = height = 0;
+    std::vector<uint8_t> packed;
+    bool ended = false;
+    for (size_t at = 8; at + 12 <= file.size() && !ended;) {
+        const uint32_t size = u32(at);
+        if (size > file.size() - at - 12) return false;
+        const uint8_t* type = file.data() + at + 4;
+        const uint8_t* data = type + 4;
+        if (crc32(crc32(0L, Z_NULL, 0), type, size + 4) != u32(at + 8 + size)) return false;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (size != 13) return false;
+            width = static_cast<int>(u32(at + 8));
+            height = static_cast<int>(u32(at + 12));
+            if (data[8] != 8 || data[9] != 2 || data[12] != 0) return false;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            packed.insert(packed.end(), data, data + size);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        }
+        at += 12 + size;
+    }
+    if (!ended || width <= 0 || height <= 0 || width > (1 << 13) || height > (1 << 13))
+        return false;
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> raw((row + 1) * static_cast<size_t>(height));
+    uLongf raw_size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &raw_size, packed.data(), static_cast<uLong>(packed.size())) !=
+            Z_OK ||
+        raw_size != raw.size())
+        return false;
+    rgb.clear();
+    rgb.reserve(row * static_cast<size_t>(height));
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* line = raw.data() + static_cast<size_t>(r) * (row + 1);
+        if (line[0] != 0) return false;  // rows are written unfiltered
+        rgb.insert(rgb.end(), line + 1, line + 1 + row);
+    }
+    return true;
 }

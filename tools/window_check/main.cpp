@@ -1,0 +1,254 @@
+// lightrecall-windowcheck: looks at the game's real window on an X server, for the end-to-end test.
+//
+// Usage:
+//   lightrecall-windowcheck close WINDOW
+//       asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)
+//   lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] [--save OUT.png]
+//       compares the window, scaled back to 320 x 200, with a shot of the virtual machine;
+//       with --wait, looks again every 50 ms until they agree or the time is up; --save writes
+//       the window's last look, scaled, as a PNG
+//
+// The window is scaled back by taking each picture pixel's colour at the centre of its place in
+// the window (the 4:3 view inside any bars). Two differences are allowed for, since the window
+// and the virtual machine run the same screens at their own moments:
+//   - the lights: a pixel lit in one and unlit in the other (the lit and unlit colours of the
+//     same light) agrees; the attract-mode blinkers light them at random on both;
+//   - the game's pointer: the virtual machine's shots show the frame alone, the window draws
+//     the pointer over it; the pointer's box at the X pointer's position is left out.
+// WINDOW is the X window id (decimal, or hexadecimal with 0x). Exit status: 0 when the window
+// agrees (or was asked to close), 1 when it does not, 2 for bad arguments or no X server.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/lights.h"
+#include "machine/player/view.h"
+#include "shell/state.h"
+#include "tools/png/png.h"
+
+namespace {
+
+constexpr int picture_w = 320;
+constexpr int picture_h = 200;
+constexpr int pointer_w = 11;  // the game's arrow, its tip at the pointer's position
+constexpr int pointer_h = 16;
+constexpr int light_count = 12;
+constexpr auto look_again = std::chrono::milliseconds(50);
+
+using rgb = std::array<uint8_t, 3>;
+
+struct picture {
+    std::vector<rgb> pixels = std::vector<rgb>(picture_w * picture_h);
+    bool pointer_shown = false;  // the pointer's box, in picture pixels
+    int pointer_x = 0, pointer_y = 0;
+};
+
+// An X error (a window gone between two looks, say) fails the request, not the program.
+bool x_failed = false;
+int On_X_Error(Display*, XErrorEvent*) {
+    x_failed = true;
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: lightrecall-windowcheck close WINDOW\n"
+                 "       lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] "
+                 "[--save OUT.png]\n");
+    return 2;
+}
+
+// The 8-bit component of a pixel under mask.
+uint8_t Component(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / max);
+}
+
+// The window as the player sees it, scaled back to the picture; false when it cannot be read.
+bool Look(Display* dpy, Window w, picture& out) {
+    x_failed = false;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, w, &a) == 0 || x_failed || a.width <= 0 || a.height <= 0)
+        return false;
+    XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr || x_failed) return false;
+    const view_rect r = letterbox(a.width, a.height);
+    for (int py = 0; py < picture_h; ++py) {
+        const int wy = r.y + static_cast<int>((2LL * py + 1) * r.h / (2 * picture_h));
+        for (int px = 0; px < picture_w; ++px) {
+            const int wx = r.x + static_cast<int>((2LL * px + 1) * r.w / (2 * picture_w));
+            const unsigned long p = XGetPixel(image, wx, wy);
+            out.pixels[static_cast<size_t>(py * picture_w + px)] = {
+                Component(p, a.visual->red_mask), Component(p, a.visual->green_mask),
+                Component(p, a.visual->blue_mask)};
+        }
+    }
+    XDestroyImage(image);
+
+    Window root, child;
+    int root_x, root_y, win_x, win_y;
+    unsigned mask;
+    out.pointer_shown =
+        XQueryPointer(dpy, w, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask) != 0;
+    const driver_point d = window_to_driver(win_x, win_y, a.width, a.height);
+    out.pointer_x = d.x / 2;
+    out.pointer_y = d.y;
+    return true;
+}
+
+// The lit and unlit colours of the twelve lights, widened to 8 bits as the window shows them.
+struct light_colours {
+    std::array<rgb, light_count> lit, unlit;
+};
+
+light_colours Lights() {
+    Fill_Color_Buttons();
+    auto eight = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+    light_colours c;
+    for (int n = 0; n < light_count; ++n) {
+        const RGB_color& b = Color_Button[n];
+        c.lit[n] = {eight(b.red_on), eight(b.green_on), eight(b.blue_on)};
+        c.unlit[n] = {eight(b.red_off), eight(b.green_off), eight(b.blue_off)};
+    }
+    return c;
+}
+
+bool Same_Light(const light_colours& c, const rgb& a, const rgb& b) {
+    for (int n = 0; n < light_count; ++n) {
+        const bool a_in = a == c.lit[n] || a == c.unlit[n];
+        const bool b_in = b == c.lit[n] || b == c.unlit[n];
+        if (a_in && b_in) return true;
+    }
+    return false;
+}
+
+// How many pixels differ, outside the pointer's box; the first one in first.
+int Differences(const picture& window, const std::vector<uint8_t>& shot, const light_colours& c,
+                int& first) {
+    int count = 0;
+    first = -1;
+    for (int i = 0; i < picture_w * picture_h; ++i) {
+        const int x = i % picture_w, y = i / picture_w;
+        if (window.pointer_shown && x >= window.pointer_x && x < window.pointer_x + pointer_w &&
+            y >= window.pointer_y && y < window.pointer_y + pointer_h)
+            continue;
+        const rgb& w = window.pixels[static_cast<size_t>(i)];
+        const rgb s = {shot[i * 3u], shot[i * 3u + 1], shot[i * 3u + 2]};
+        if (w == s || Same_Light(c, w, s)) continue;
+        if (count++ == 0) first = i;
+    }
+    return count;
+}
+
+bool Save(const picture& p, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(p.pixels.size() * 3);
+    for (const rgb& c : p.pixels) bytes.insert(bytes.end(), c.begin(), c.end());
+    return write_png_rgb(path, picture_w, picture_h, bytes.data());
+}
+
+bool Read_Window(const char* text, Window& w) {
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (*text == '\0' || *end != '\0' || v == 0) return false;
+    w = static_cast<Window>(v);
+    return true;
+}
+
+int Close(Display* dpy, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &e);
+    XSync(dpy, False);
+    if (x_failed) std::fprintf(stderr, "lightrecall-windowcheck: no window 0x%lx\n", w);
+    return x_failed ? 1 : 0;
+}
+
+int Compare(Display* dpy, Window w, int argc, char** argv) {
+    if (argc < 4) return usage();
+    const std::string shot_path = argv[3];
+    double wait_seconds = 0;
+    std::string save_path;
+    for (int i = 4; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--wait" && i + 1 < argc) {
+            wait_seconds = std::atof(argv[++i]);
+        } else if (arg == "--save" && i + 1 < argc) {
+            save_path = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+    int width = 0, height = 0;
+    std::vector<uint8_t> shot;
+    if (!read_png_rgb(shot_path, width, height, shot) || width != picture_w ||
+        height != picture_h) {
+        std::fprintf(stderr, "lightrecall-windowcheck: %s is no 320 x 200 shot\n",
+                     shot_path.c_str());
+        return 2;
+    }
+    const light_colours lights = Lights();
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<long>(wait_seconds * 1000));
+    picture look;
+    int differ = 0, first = -1;
+    bool seen = false;
+    for (;;) {
+        if (Look(dpy, w, look)) {
+            seen = true;
+            differ = Differences(look, shot, lights, first);
+            if (differ == 0) break;
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(look_again);
+    }
+    if (!save_path.empty() && seen) Save(look, save_path);
+    if (!seen) {
+        std::fprintf(stderr, "lightrecall-windowcheck: cannot read window 0x%lx\n", w);
+        return 1;
+    }
+    if (differ == 0) return 0;
+    const rgb& a = look.pixels[static_cast<size_t>(first)];
+    std::fprintf(stderr,
+                 "lightrecall-windowcheck: the window differs from %s in %d pixels; the first at "
+                 "(%d, %d): window %d %d %d, shot %d %d %d\n",
+                 shot_path.c_str(), differ, first % picture_w, first / picture_w, a[0], a[1], a[2],
+                 shot[first * 3u], shot[first * 3u + 1], shot[first * 3u + 2]);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string command = argv[1];
+    Window w = 0;
+    if (!Read_Window(argv[2], w) || (command != "close" && command != "compare")) return usage();
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "lightrecall-windowcheck: no X server (DISPLAY)\n");
+        return 2;
+    }
+    XSetErrorHandler(On_X_Error);
+    const int status = command == "close" ? Close(dpy, w) : Compare(dpy, w, argc, argv);
+    XCloseDisplay(dpy);
+    return status;
+}
