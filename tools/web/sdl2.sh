@@ -27,7 +27,8 @@ fi
 
 work="$cache/sdl2-work"
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/src"
+mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
+  "$work/src"
 
 # The configured sources, each as a source-package source: one-line lists turn "deb" into
 # "deb-src", deb822 files get "Types: deb-src".
@@ -48,6 +49,7 @@ apt_private=(
   -o "Dir::Etc::SourceList=$work/apt/sources.list"
   -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
   -o "Dir::State::Lists=$work/apt/lists"
+  -o "Dir::Cache=$work/apt/cache"
   -o "APT::Sandbox::User=$(id -un)"
 )
 echo "Fetching Debian's source of libsdl2 $sdl_version" >&2
