@@ -33,8 +33,9 @@ build: deps
 run: build
 	cd $(BUILD)/data && ../lightrecall
 
-# With a web build present, the page's test runs too (in headless Chromium).
-test: build $(if $(wildcard $(WEB_BUILD)/index.html),web-test-deps)
+# With a web build present, the page is brought up to date and its test runs too (in headless
+# Chromium).
+test: build $(if $(wildcard $(WEB_BUILD)/index.html),web web-test-deps)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
