@@ -20,7 +20,7 @@ WEB_BUILD ?= build-web
 WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build run test bench clean sanitize fuzz monkey monkey-sanitize web web-run web-test-deps
+.PHONY: deps build run test bench clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps
 
 deps:
 	@bash tools/install-deps.sh
@@ -71,6 +71,12 @@ monkey-sanitize: deps
 # The page in $(WEB_BUILD), with the pictures the desktop build paints.
 web: build
 	JOBS=$(JOBS) bash tools/web/build.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE) $(CMAKE_FLAGS)
+
+# SDL2 for the page alone, built once into the cache; make web does this itself. Its configure
+# runs its checks one at a time for minutes, so CI starts it early, beside the other builds.
+web-sdl2: deps
+	@bash tools/install-deps.sh emscripten dpkg-dev python3
+	JOBS=$(JOBS) bash tools/web/sdl2.sh $(WEB_CACHE)
 
 # Serves the page on this machine only and prints the address to open.
 web-run: web
