@@ -3,7 +3,6 @@
 #include "game/half.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "game/blink.h"
 #include "game/lights.h"
@@ -18,7 +17,6 @@ namespace {
 constexpr int timer_tick_vector = 0x1C;
 constexpr int16_t first_light_register = 220;
 constexpr int8_t no_button = 99;
-constexpr size_t picture_pixels = 320 * 200;
 
 constexpr unsigned turn_wait_ms = 500;  // before each playing of a turn's sequence
 constexpr int16_t answer_flash_ticks = 5;
@@ -128,16 +126,6 @@ void Start_Half(half_state& h, game_half half) {
 
     dos_srand(static_cast<unsigned>(dos_time(nullptr)) & 0xFFFFU);
     dos_setvect(timer_tick_vector, Old_ISR);
-}
-
-void Load_With_Palette(pcx_picture& record, const char* file) {
-    PCX_Init(&record);
-    PCX_Load(file, &record, 1);
-}
-
-void Copy_To_Double_Buffer(const pcx_picture& record) {
-    // A picture that could not be allocated leaves the double buffer as it was.
-    if (record.buffer != nullptr) std::memcpy(double_buffer, record.buffer, picture_pixels);
 }
 
 void Cut_Sprite(sprite_typ& s, const char* sheet) {

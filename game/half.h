@@ -59,11 +59,6 @@ int8_t& Continue_Counter(const half_state& h);
 // the timer tick so that nothing blinks during play.
 void Start_Half(half_state& h, game_half half);
 
-// Loads a picture of the game with its own palette: the screen takes its colours at once.
-void Load_With_Palette(pcx_picture& record, const char* file);
-// Copies a loaded picture's 64,000 pixels into the double buffer.
-void Copy_To_Double_Buffer(const pcx_picture& record);
-
 // Cuts the five frames of a 24 x 18 sprite from the top row of sheet (its palette not loaded).
 void Cut_Sprite(sprite_typ& s, const char* sheet);
 

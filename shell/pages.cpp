@@ -1,7 +1,5 @@
 // The picture sequences: the intro, the instructions, the information pages, and the two last
 // pages of the orderly exit. Pages take no clicks; each waits for one key.
-#include <cstring>
-
 #include "game/blink.h"
 #include "gfx/palette_fx.h"
 #include "gfx/pcx.h"
@@ -15,11 +13,6 @@
 namespace {
 
 constexpr int timer_tick_vector = 0x1C;
-constexpr size_t picture_pixels = 320 * 200;
-
-void Copy_To_Double_Buffer(const pcx_picture& record) {
-    if (record.buffer != nullptr) std::memcpy(double_buffer, record.buffer, picture_pixels);
-}
 
 // An information page: its blinker goes on the tick first, where it has one.
 struct info_page {
@@ -45,8 +38,7 @@ constexpr const char* later_instruction_pages[] = {
 next_screen Intro() {
     // The first picture brings its own palette, the one every later picture is shown in.
     BUSY = 1;
-    PCX_Init(&intro_pcx);
-    PCX_Load("tqintro1.pcx", &intro_pcx, 1);
+    Load_With_Palette(intro_pcx, "tqintro1.pcx");
     PCX_Show_Buffer(&intro_pcx);
     delay(1);
     BUSY = 0;

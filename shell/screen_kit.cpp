@@ -30,6 +30,15 @@ void Load_Picture(pcx_picture& record, const char* file) {
     PCX_Load(file, &record, 0);
 }
 
+void Load_With_Palette(pcx_picture& record, const char* file) {
+    PCX_Init(&record);
+    PCX_Load(file, &record, 1);
+}
+
+void Copy_To_Double_Buffer(const pcx_picture& record) {
+    if (record.buffer != nullptr) std::memcpy(double_buffer, record.buffer, picture_pixels);
+}
+
 void Show_Picture(pcx_picture& record, busy_show busy) {
     if (busy == busy_show::yes) BUSY = 1;
     PCX_Show_Buffer(&record);
@@ -77,8 +86,7 @@ bool Global_Key_Quits(int key, q_key q) {
 
 void Bring_In_Page(const char* file, void (*transition)()) {
     Load_Picture(intro_pcx, file);
-    // A picture that could not be allocated leaves the double buffer as it was.
-    if (intro_pcx.buffer != nullptr) std::memcpy(double_buffer, intro_pcx.buffer, picture_pixels);
+    Copy_To_Double_Buffer(intro_pcx);
     BUSY = 1;
     transition();
     PCX_Show_Buffer(&intro_pcx);

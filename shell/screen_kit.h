@@ -13,6 +13,11 @@ void Show_Pointer();
 
 // PCX_Init on the record and PCX_Load of the file, leaving the palette in force as it is.
 void Load_Picture(pcx_picture& record, const char* file);
+// The same with the picture's own palette: the screen takes its colours at once.
+void Load_With_Palette(pcx_picture& record, const char* file);
+// Copies a loaded picture's 64,000 pixels into the double buffer; a picture that could not be
+// allocated leaves the double buffer as it was.
+void Copy_To_Double_Buffer(const pcx_picture& record);
 
 // Whether BUSY is set around a picture's show, keeping the blinking lights dark meanwhile.
 enum class busy_show { no, yes };
