@@ -18,6 +18,7 @@
 #include "shell/program.h"
 #include "shell/screens.h"
 #include "shell/state.h"
+#include "tools/handler_names.h"
 
 // Runs body on the machine; the run must end with the body, not at a stop time or an exit.
 inline void Run_On_Machine(const std::function<void()>& body) {
@@ -45,11 +46,7 @@ inline void Boot(const std::string& data_dir = Painted_Data(), vm_config config 
     config.data_dir = data_dir;
     vm_reset(config);
     Reset_Program_State();
-    machine_name_handler(Blink_Random_Light, "Blink_Random_Light");
-    machine_name_handler(Blink_Random6_Lights, "Blink_Random6_Lights");
-    machine_name_handler(Blink_Random8_Lights, "Blink_Random8_Lights");
-    machine_name_handler(Blink_Random12_Lights, "Blink_Random12_Lights");
-    machine_name_handler(Mouse_ISR, "Mouse_ISR");
+    Name_Game_Handlers();
 }
 
 // Start-up as main does it, then the screens from first on. Start-up ends at about 605 ms.

@@ -49,6 +49,7 @@
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
 #include "shell/state.h"
+#include "tools/handler_names.h"
 
 namespace {
 
@@ -138,11 +139,7 @@ int main(int argc, char** argv) {
 
     vm_reset(config);
     Reset_Program_State();
-    machine_name_handler(Blink_Random_Light, "Blink_Random_Light");
-    machine_name_handler(Blink_Random6_Lights, "Blink_Random6_Lights");
-    machine_name_handler(Blink_Random8_Lights, "Blink_Random8_Lights");
-    machine_name_handler(Blink_Random12_Lights, "Blink_Random12_Lights");
-    machine_name_handler(Mouse_ISR, "Mouse_ISR");
+    Name_Game_Handlers();
     if (have_seed) dos_srand(static_cast<unsigned>(seed));
     schedule_replay_script(script);
 

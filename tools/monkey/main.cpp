@@ -37,6 +37,7 @@
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
 #include "shell/state.h"
+#include "tools/handler_names.h"
 #include "tools/monkey/monkey.h"
 #include "tools/monkey/watch.h"
 
@@ -209,11 +210,7 @@ void Start_Session(uint64_t session) {
     config.time_seconds = first_calendar_time + static_cast<long>(Next(run.hand.rng) % 1'000'000);
     vm_reset(config);
     Reset_Program_State();
-    machine_name_handler(Blink_Random_Light, "Blink_Random_Light");
-    machine_name_handler(Blink_Random6_Lights, "Blink_Random6_Lights");
-    machine_name_handler(Blink_Random8_Lights, "Blink_Random8_Lights");
-    machine_name_handler(Blink_Random12_Lights, "Blink_Random12_Lights");
-    machine_name_handler(Mouse_ISR, "Mouse_ISR");
+    Name_Game_Handlers();
     machine_name_handler(Monkey_Tick, "monkey");
     dos_setvect(timer_tick_vector, Monkey_Tick);
 
