@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# bench/bounds.sh: what a huge or odd file costs the game, measured on the real program through
+# the replay tool (build/lightrecall-replay), in a copy of the data folder in a temp folder.
+#
+#  1. tqintro1.pcx made a sparse file of 6 GB (a hole: zero bytes on no disk), shown at start-up:
+#     the run's time and its largest resident memory against the same run on the painted file.
+#  2. scores.dat made a sparse file of 4 GB, shown by the hall of fame: the same against the
+#     painted scores.dat.
+#  3. tqintro1.pcx as 25, 50 and 100 MB of empty runs (192 0, which store nothing; the reader
+#     decodes them to the end of the file): the time per MB, which must not grow with the size,
+#     beside the time cat takes to read the same file, and the memory, which must not grow.
+#
+# Each figure is the median of RUNS runs (default 5). Prints each against its goal: a huge file
+# loads in under 0.1 s more than a normal one and with under 1 MB more memory. Installs GNU time
+# when it is missing, as the set-up script installs everything else; builds first with
+# `make build` (BUILD names another build folder; BOUNDS_BUILD=0 measures the build as it
+# stands). The temp folder is removed at the end, whatever happens.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+runs=${RUNS:-5}
+
+bash tools/install-deps.sh time
+if [ "${BOUNDS_BUILD:-1}" != 0 ]; then make --no-print-directory build BUILD="$build" >/dev/null; fi
+replay=$(cd "$build" && pwd)/lightrecall-replay
+painted=$(cd "$build/data" && pwd)
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/lightrecall-bounds.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/data"
+cp "$painted"/*.pcx "$painted"/scores.dat "$tmp/data/"
+cp "$painted/tqintro1.pcx" "$tmp/tqintro1.pcx"
+cp "$painted/scores.dat" "$tmp/scores.dat"
+
+# The first picture is up at about 600 ms; the hall of fame opens at 8 s (two pages turned with
+# keys, HALL OF FAME clicked on the main menu).
+printf 'until 1000\n' >"$tmp/intro.script"
+printf 'at 2000 key a\nat 4000 key a\nat 7900 click 318 150\nuntil 8100\n' >"$tmp/fame.script"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# One figure pair for a script on the folder as it stands: "SECONDS MAX_RSS_KB", each the median
+# of the runs.
+measure() {
+    local script=$1 i t0 t1
+    : >"$tmp/times"
+    : >"$tmp/rss"
+    for i in $(seq "$runs"); do
+        t0=$(date +%s%N)
+        /usr/bin/time -f %M -o "$tmp/rss.one" "$replay" --data "$tmp/data" "$script" >/dev/null
+        t1=$(date +%s%N)
+        echo $(( t1 - t0 )) >>"$tmp/times"
+        cat "$tmp/rss.one" >>"$tmp/rss"
+    done
+    echo "$(median <"$tmp/times" | awk '{ printf "%.4f", $1 / 1e9 }') $(median <"$tmp/rss")"
+}
+
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v + 0 < g + 0) ? "ok" : "MISSED" }'; }
+
+# A huge file against the normal one: the extra time and memory, against their goals.
+compare() {  # label normal_figures huge_figures
+    local extra_s extra_kb
+    read -r normal_s normal_kb <<<"$2"
+    read -r huge_s huge_kb <<<"$3"
+    extra_s=$(awk -v a="$huge_s" -v b="$normal_s" 'BEGIN { printf "%.4f", a - b }')
+    extra_kb=$((huge_kb - normal_kb))
+    printf '  %-44s %8s s %8s KB\n' "$1, normal file" "$normal_s" "$normal_kb"
+    printf '  %-44s %8s s %8s KB\n' "$1, huge file" "$huge_s" "$huge_kb"
+    printf '  %-44s %8s s %8s KB   goal < 0.1 s, < 1024 KB: %s, %s\n' "  more than normal" \
+        "$extra_s" "$extra_kb" "$(verdict "$extra_s" 0.1)" "$(verdict "$extra_kb" 1024)"
+}
+
+echo "Huge files on the replay tool (medians of $runs runs; time of the whole run, largest resident memory)"
+
+# 1. A 6 GB sparse picture.
+normal=$(measure "$tmp/intro.script")
+rm "$tmp/data/tqintro1.pcx"
+truncate -s 6G "$tmp/data/tqintro1.pcx"
+huge=$(measure "$tmp/intro.script")
+compare "tqintro1.pcx at start-up" "$normal" "$huge"
+cp "$tmp/tqintro1.pcx" "$tmp/data/tqintro1.pcx"
+
+# 2. A 4 GB sparse hall of fame.
+normal=$(measure "$tmp/fame.script")
+rm "$tmp/data/scores.dat"
+truncate -s 4G "$tmp/data/scores.dat"
+huge=$(measure "$tmp/fame.script")
+compare "scores.dat on the hall of fame" "$normal" "$huge"
+cp "$tmp/scores.dat" "$tmp/data/scores.dat"
+
+# 3. Empty runs: the picture's header, then 192 0 to the end of the file.
+echo
+echo "tqintro1.pcx as a stream of empty runs (decoded to the end of the file)"
+printf '  %-12s %10s %12s %14s %12s\n' "size" "load" "per MB" "cat, per MB" "memory"
+normal=$(measure "$tmp/intro.script")
+read -r normal_s normal_kb <<<"$normal"
+head -c 128 "$tmp/tqintro1.pcx" >"$tmp/runs"
+printf '\300\000' >"$tmp/pair"
+for _ in $(seq 27); do cat "$tmp/pair" "$tmp/pair" >"$tmp/pair2" && mv "$tmp/pair2" "$tmp/pair"; done
+cat "$tmp/pair" >>"$tmp/runs"
+rm "$tmp/pair"
+per_mb_figures=""
+worst_kb=0
+for mb in 25 50 100; do
+    head -c $((mb * 1048576)) "$tmp/runs" >"$tmp/data/tqintro1.pcx"
+    read -r s kb <<<"$(measure "$tmp/intro.script")"
+    load=$(awk -v a="$s" -v b="$normal_s" 'BEGIN { printf "%.4f", a - b }')
+    per_mb=$(awk -v l="$load" -v m="$mb" 'BEGIN { printf "%.2f", l / m * 1000 }')
+    : >"$tmp/cat.times"
+    for _ in $(seq "$runs"); do
+        t0=$(date +%s%N)
+        cat "$tmp/data/tqintro1.pcx" >/dev/null
+        t1=$(date +%s%N)
+        echo $(( t1 - t0 )) >>"$tmp/cat.times"
+    done
+    cat_per_mb=$(median <"$tmp/cat.times" | awk -v m="$mb" '{ printf "%.2f", $1 / 1e6 / m }')
+    printf '  %-12s %8s s %9s ms %11s ms %+9d KB\n' "$mb MB" "$load" "$per_mb" "$cat_per_mb" $((kb - normal_kb))
+    per_mb_figures="$per_mb_figures $per_mb"
+    [ $((kb - normal_kb)) -gt "$worst_kb" ] && worst_kb=$((kb - normal_kb))
+done
+rm "$tmp/runs"
+spread=$(echo "$per_mb_figures" | tr ' ' '\n' | awk 'NF { if (min == "" || $1 < min) min = $1; if ($1 > max) max = $1 } END { printf "%.2f", max / min }')
+printf '  %-44s %8s x   goal < 1.5 (time proportional to the size): %s\n' "largest per-MB time over the smallest" "$spread" "$(verdict "$spread" 1.5)"
+printf '  %-44s %8s KB  goal < 1024 KB (memory does not grow): %s\n' "most memory more than the normal file" "$worst_kb" "$(verdict "$worst_kb" 1024)"
