@@ -16,8 +16,9 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || fail "$tool is missing: run tools/install-deps.sh"
 done
 
-# In the sanitizer build, the system libraries' own leaks are not the game's.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp"
+# In the sanitizer build, the system libraries' own leaks are not the game's; the list of
+# those left out is not printed, since the game must say nothing on a signal.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
