@@ -34,9 +34,10 @@ load_way Way_For(size_t size) {
     return size % 2 == 0 ? load_way::with_palette : load_way::without_palette;
 }
 
+// At most 64 refills an input, so that large inputs cost few reads.
 size_t Piece_For(size_t size) {
     constexpr size_t pieces[] = {pcx_read_piece_max, 1, 2, 7, 9, 64, 129, 767, 4096};
-    return pieces[(size / 8) % std::size(pieces)];
+    return std::max(pieces[(size / 8) % std::size(pieces)], size / 64);
 }
 
 // The record as the rules of the format give it, byte by byte. Left out of the coverage that
