@@ -120,6 +120,19 @@ void take_pointer(int wx, int wy) {
     mouse_move_to(p.x, p.y);
 }
 
+// The window moved or changed its size under a pointer standing still (fullscreen, say): no
+// motion event tells where the pointer now is on the picture, so it is asked for.
+void pointer_after_window_change() {
+    if (on_the_page || !display_is_open()) return;
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(display_window(), &wx, &wy);
+    SDL_GetWindowSize(display_window(), &w, &h);
+    if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return;
+    take_pointer(gx - wx, gy - wy);
+    ++inputs_taken;
+}
+
 void take_button(const SDL_MouseButtonEvent& b) {
     int bit = 0;
     if (b.button == SDL_BUTTON_LEFT) bit = 1;
@@ -142,6 +155,9 @@ void take_event(const SDL_Event& e) {
                 mouse_set_buttons(0);
                 ++inputs_taken;
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_MOVED)
+                pointer_after_window_change();
             display_window_event(e.window);
             break;
         case SDL_KEYDOWN:
