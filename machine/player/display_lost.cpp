@@ -1,6 +1,6 @@
 #include "machine/player/display_lost.h"
 
-#ifdef LIGHTRECALL_X11
+#ifdef LIGHTRECALL_HAVE_X11
 #include <X11/Xlib.h>
 #include <unistd.h>
 

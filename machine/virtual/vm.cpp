@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "machine/common/backend.h"
+#include "machine/common/pointer_arrow.h"
 #include "tools/png/png.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct script_event {
     std::string path;  // shot
 };
 
-enum class record_kind { tone, palette, vector, open, exit };
+enum class record_kind { tone, palette, vector, open, pointer, exit };
 
 struct record_entry {
     record_kind kind;
@@ -51,7 +52,8 @@ struct vm_state {
     uint64_t idle_base_us = 0;       // the clock when the current run started
     uint64_t run_stop_us = no_stop;  // where the clock stops: stop_us, or the idle limit
     int buttons = 0;
-    uint64_t keys_accepted = 0;  // scripted keys the buffer had room for
+    uint64_t keys_accepted = 0;         // scripted keys the buffer had room for
+    uint64_t hidden_pointer_reads = 0;  // mouse reads made while the pointer was hidden
 
     std::vector<vm_tone> tones;
     bool tone_sounding = false;
@@ -59,6 +61,7 @@ struct vm_state {
     std::vector<vm_palette_write> palette_writes;
     std::vector<vm_vector_change> vector_changes;
     std::vector<vm_file_open> file_opens;
+    std::vector<vm_pointer_change> pointer_changes;
     std::vector<std::pair<uint64_t, int>> exits;  // ms, status
     std::vector<record_entry> records;            // every record, in the order it happened
     std::vector<vm_shot_failure> shot_failures;
@@ -176,7 +179,8 @@ void backend_wait_until_us(uint64_t until_us) {
     machine_run_due_ticks();
 }
 
-void backend_poll(poll_kind) {
+void backend_poll(poll_kind kind) {
+    if (kind == poll_kind::mouse && !mouse_pointer_visible()) ++vm.hidden_pointer_reads;
     advance_to(vm.now_us + vm.config.poll_step_us);
     machine_run_due_ticks();
 }
@@ -200,6 +204,11 @@ void backend_palette_written(int reg, uint8_t red, uint8_t green, uint8_t blue) 
 void backend_vector_changed(int vector, const char* handler_name) {
     vm.vector_changes.push_back({ms_of(vm.now_us), vector, handler_name ? handler_name : "null"});
     record(record_kind::vector, vm.vector_changes.size() - 1);
+}
+
+void backend_pointer_changed(bool visible) {
+    vm.pointer_changes.push_back({ms_of(vm.now_us), visible});
+    record(record_kind::pointer, vm.pointer_changes.size() - 1);
 }
 
 FILE* backend_open_file(const char* name, const char* mode) {
@@ -309,6 +318,7 @@ unsigned vm_stray_frees() { return vm.stray_frees; }
 unsigned vm_blocks_held() { return static_cast<unsigned>(vm.blocks.size()); }
 unsigned vm_keys_waiting() { return static_cast<unsigned>(keyboard_keys_waiting()); }
 uint64_t vm_keys_taken() { return vm.keys_accepted - vm_keys_waiting(); }
+uint64_t vm_hidden_pointer_reads() { return vm.hidden_pointer_reads; }
 const unsigned char* vm_frame() { return vga_memory; }
 void vm_palette(int reg, uint8_t rgb[3]) { dac_read(reg, rgb); }
 int vm_video_mode() { return current_video_mode(); }
@@ -319,6 +329,7 @@ const std::vector<vm_palette_write>& vm_palette_writes() { return vm.palette_wri
 const std::vector<vm_vector_change>& vm_vector_changes() { return vm.vector_changes; }
 const std::vector<vm_file_open>& vm_file_opens() { return vm.file_opens; }
 const std::vector<vm_shot_failure>& vm_shot_failures() { return vm.shot_failures; }
+const std::vector<vm_pointer_change>& vm_pointer_changes() { return vm.pointer_changes; }
 
 std::vector<std::string> vm_record_lines(bool all_palette) {
     std::vector<std::string> lines;
@@ -352,6 +363,12 @@ std::vector<std::string> vm_record_lines(bool all_palette) {
                                 (f.found ? "" : " missing"));
                 continue;
             }
+            case record_kind::pointer: {
+                const vm_pointer_change& c = vm.pointer_changes[r.index];
+                lines.push_back(std::to_string(c.ms) + " pointer " +
+                                (c.visible ? "shown" : "hidden"));
+                continue;
+            }
             case record_kind::exit:
                 std::snprintf(text, sizeof text, "%llu exit %d",
                               static_cast<unsigned long long>(vm.exits[r.index].first),
@@ -365,21 +382,23 @@ std::vector<std::string> vm_record_lines(bool all_palette) {
 
 bool vm_write_png(const std::string& path) {
     // The DAC's 6-bit components widened to 8 bits, the top bits repeated below.
-    std::array<std::array<uint8_t, 3>, 256> colours;
+    std::array<uint32_t, 256> colours;
     for (int reg = 0; reg < 256; ++reg) {
         uint8_t c[3];
         dac_read(reg, c);
-        for (int i = 0; i < 3; ++i)
-            colours[static_cast<size_t>(reg)][static_cast<size_t>(i)] =
-                static_cast<uint8_t>((c[i] << 2) | (c[i] >> 4));
+        auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+        colours[static_cast<size_t>(reg)] = eight(c[0]) << 16 | eight(c[1]) << 8 | eight(c[2]);
     }
     const uint8_t mask = dac_pixel_mask();
+    std::vector<uint32_t> picture(64000);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = colours[vga_memory[i] & mask];
+    // The pointer, as the player's screen shows it over the frame.
+    if (mouse_pointer_visible()) draw_pointer(picture, mouse_x(), mouse_y());
     std::vector<uint8_t> rgb(64000 * 3);
-    for (size_t i = 0; i < 64000; ++i) {
-        const auto& c = colours[vga_memory[i] & mask];
-        rgb[i * 3] = c[0];
-        rgb[i * 3 + 1] = c[1];
-        rgb[i * 3 + 2] = c[2];
+    for (size_t i = 0; i < picture.size(); ++i) {
+        rgb[i * 3] = static_cast<uint8_t>(picture[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(picture[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(picture[i]);
     }
     return write_png_rgb(path, 320, 200, rgb.data());
 }

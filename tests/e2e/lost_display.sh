@@ -27,25 +27,31 @@ trap 'cleanup_game; rm -rf "$work"' EXIT
 check=$build/lightrecall-windowcheck
 
 # The game screen as the virtual machine shows it: the intro pages turned, NEW GAME and 4
-# LIGHTS clicked (driver coordinates: picture x doubled).
+# LIGHTS clicked (driver coordinates: picture x doubled). The pointer waits at driver (21, 60),
+# off every zone and light, as the window's does at window (31, 217); the shot draws it there.
 cat >"$work/game.script" <<EOF
+at 0 move 21 60
 at 3000 key SPACE
 at 6000 key ENTER
 at 9000 click 318 84
+at 9200 move 21 60
 at 12000 click 318 57
+at 12200 move 21 60
 at 15000 shot $work/game.png
 until 15000
 EOF
 "$build/lightrecall-replay" --data "$build/data" "$work/game.script" >/dev/null ||
     fail "the replay tool failed on the way to the game"
 
+park_pointer() { xdotool mousemove --window "$window" 31 217; }
+
 # A click at a picture pixel in the 960 x 720 window, the button held a moment.
 click() {
     local wx=$((($1 * 2 + 1) * 3 / 2)) wy=$((($2 * 2 + 1) * 18 / 10))
-    sleep 1 # the menus wait half a second for a button still held
+    sleep 1 # the screen is up
     xdotool mousemove --window "$window" "$wx" "$wy" mousedown 1 sleep 0.1 mouseup 1
-    # Out of the way: the game's arrow then covers one pixel of the bottom-right corner.
-    xdotool mousemove --window "$window" 959 719
+    sleep 0.1
+    park_pointer
 }
 
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
@@ -86,7 +92,7 @@ for round in $(seq "$rounds"); do
         start_x
         start_game
         wait_for_window
-        xdotool mousemove --window "$window" 959 719
+        park_pointer
         lose_display_at "$moment"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the display went: $(cat "$work/game.log")"
         stop_x "$how"
