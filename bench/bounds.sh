@@ -30,7 +30,6 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/data"
 cp "$painted"/*.pcx "$painted"/scores.dat "$tmp/data/"
 cp "$painted/tqintro1.pcx" "$tmp/tqintro1.pcx"
-cp "$painted/scores.dat" "$tmp/scores.dat"
 
 # The first picture is up at about 600 ms; the hall of fame opens at 8 s (two pages turned with
 # keys, HALL OF FAME clicked on the main menu).
@@ -72,23 +71,22 @@ compare() {  # label normal_figures huge_figures
 
 echo "Huge files on the replay tool (medians of $runs runs; time of the whole run, largest resident memory)"
 
-# 1. A 6 GB sparse picture.
-normal=$(measure "$tmp/intro.script")
-rm "$tmp/data/tqintro1.pcx"
-truncate -s 6G "$tmp/data/tqintro1.pcx"
-huge=$(measure "$tmp/intro.script")
-compare "tqintro1.pcx at start-up" "$normal" "$huge"
-cp "$tmp/tqintro1.pcx" "$tmp/data/tqintro1.pcx"
+# One of the folder's files made a sparse file of SIZE (all of it a hole): the run on it
+# against the run on the painted file.
+sparse_case() {  # label script file size
+    local normal huge
+    normal=$(measure "$2")
+    rm "$tmp/data/$3"
+    truncate -s "$4" "$tmp/data/$3"
+    huge=$(measure "$2")
+    compare "$1" "$normal" "$huge"
+    cp "$painted/$3" "$tmp/data/$3"
+}
 
-# 2. A 4 GB sparse hall of fame.
-normal=$(measure "$tmp/fame.script")
-rm "$tmp/data/scores.dat"
-truncate -s 4G "$tmp/data/scores.dat"
-huge=$(measure "$tmp/fame.script")
-compare "scores.dat on the hall of fame" "$normal" "$huge"
-cp "$tmp/scores.dat" "$tmp/data/scores.dat"
+sparse_case "tqintro1.pcx at start-up" "$tmp/intro.script" tqintro1.pcx 6G
+sparse_case "scores.dat on the hall of fame" "$tmp/fame.script" scores.dat 4G
 
-# 3. Empty runs: the picture's header, then 192 0 to the end of the file.
+# Empty runs: the picture's header, then 192 0 to the end of the file.
 echo
 echo "tqintro1.pcx as a stream of empty runs (decoded to the end of the file)"
 printf '  %-12s %10s %12s %14s %12s\n' "size" "load" "per MB" "cat, per MB" "memory"
