@@ -20,7 +20,7 @@ WEB_BUILD ?= build-web
 WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build run test bench clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps
+.PHONY: deps build run test bench package clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps
 
 deps:
 	@bash tools/install-deps.sh
@@ -40,6 +40,10 @@ test: build $(if $(wildcard $(WEB_BUILD)/index.html),web web-test-deps)
 
 bench: build
 	cd $(BUILD) && ./bench/lightrecall-bench
+
+# The Debian package, into $(BUILD)/package.
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake
 
 SAN_CONFIGURE = cmake -S . -B $(SAN_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	-DLIGHTRECALL_FUZZ=ON

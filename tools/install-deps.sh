@@ -13,6 +13,8 @@ packages=(
   libbenchmark-dev     # benchmarks
   clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
   xvfb xdotool libx11-dev  # the real window's test: an X server, input to it, screenshots
+  dpkg-dev             # make package: the package's library dependencies (dpkg-shlibdeps)
+  desktop-file-utils appstream lintian  # the package's test: Debian's validators and lintian
 )
 packages+=("$@")
 
