@@ -18,7 +18,7 @@
 // the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
 // status: 0 passed, 1 failed, 77 skipped (no web build).
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -26,6 +26,8 @@ import { parseArgs } from "node:util";
 
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
+import { offlineRun } from "./offline_run.mjs";
+import { prepareTouchWay, touch_start, touch_way, touchRun } from "./touch_run.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -39,7 +41,8 @@ for (const name of ["web", "data", "replay"]) {
   }
 }
 const web = resolve(args.web);
-const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data"];
+const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data",
+                    "sw.js", "manifest.webmanifest"];
 if (!page_files.every((f) => existsSync(join(web, f)))) {
   console.log(`No web build in ${web} (make web builds it): the page's test is skipped.`);
   process.exit(77);
@@ -76,11 +79,12 @@ function findChromium() {
   fail("no chromium on PATH (make test installs Debian's; --chromium or CHROMIUM names another)");
 }
 
-// The virtual machine's shots of every screen, from a script of the same way through.
-function machineShots(work) {
-  const lines = [`at 0 move ${corner.x} ${corner.y}`];
+// The virtual machine's shots of every screen, from a script of the same way through (the
+// pointer parked in the corner first unless `pointer` says where it starts).
+function machineShots(work, way = screens, { pointer = corner } = {}) {
+  const lines = pointer === corner ? [`at 0 move ${corner.x} ${corner.y}`] : [];
   let t = 0;
-  for (const s of screens) {
+  for (const s of way) {
     lines.push(`at ${s.shot_ms} shot ${s.name.replace(/ /g, "_")}.png`);
     t = s.shot_ms + 500;
     lines.push(s.key ? `at ${t} key ${s.key}` : `at ${t} click ${s.click.x} ${s.click.y}`);
@@ -90,15 +94,16 @@ function machineShots(work) {
   const record = execFileSync(resolve(args.replay), ["--data", resolve(args.data), "way.script"],
                               { cwd: work, encoding: "utf8" });
   if (!/ exit 0$/m.test(record)) fail("the virtual machine's run did not end with status 0");
-  for (const s of screens) {
+  for (const s of way) {
     s.expected = decodePng(readFileSync(join(work, `${s.name.replace(/ /g, "_")}.png`)));
     s.indexes = decodePcx(readFileSync(join(resolve(args.data), s.picture)));
   }
 }
 
-// Serves the web build as make web-run does; resolves to the address it prints.
-function serve() {
-  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", web],
+// Serves the web build (or another folder) as make web-run does; resolves to the address it
+// prints.
+function serve(folder = web) {
+  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", folder],
                        { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((done, failed) => {
     let out = "";
@@ -117,13 +122,16 @@ function savePpm(path, picture) {
                                      picture.rgb]));
 }
 
-async function waitForScreen(cdp, s, pointer, work) {
+// Waits until the page shows the screen s; clip, when given, is the part of the page the
+// canvas fills (else the whole page), and s.mask may leave out more of the picture.
+async function waitForScreen(cdp, s, pointer, work, clip) {
   const mask = maskFor(s.indexes, pointer);
+  s.mask?.(mask);
   const until = Date.now() + screen_wait_ms;
   let last;
   for (;;) {
     // Straight from the browser: Playwright's screenshots run script in the page as a gesture.
-    const { data } = await cdp.send("Page.captureScreenshot", { format: "png" });
+    const { data } = await cdp.send("Page.captureScreenshot", { format: "png", ...(clip && { clip }) });
     const shot = Buffer.from(data, "base64");
     const seen = toGamePixels(decodePng(shot));
     last = differences(seen, s.expected, mask);
@@ -151,6 +159,9 @@ async function main() {
   }
   const work = mkdtempSync(join(tmpdir(), "lightrecall-page-"));
   machineShots(work);
+  mkdirSync(join(work, "touch"));
+  machineShots(join(work, "touch"), touch_way, { pointer: touch_start });
+  prepareTouchWay();
 
   const { server, address } = await serve();
   try {
@@ -169,6 +180,12 @@ async function main() {
     console.log("Without WebGL:");
     await play(await launch(["--disable-webgl", "--disable-gpu"]), address, work,
                { viewport: { width: 800, height: 760 }, way: screens.slice(0, 3), boss: true });
+    const webgl = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+    console.log("On a phone, with the fingers alone:");
+    await touchRun({ browser: await launch(webgl), address, work, waitForScreen, fail });
+    console.log("Offline, and a new build:");
+    await offlineRun({ browser: await launch(webgl), web, work, here, serve, waitForScreen,
+                       intro: screens[0], fail });
   } finally {
     server.kill();
   }
