@@ -1,12 +1,15 @@
-// The page in headless Chromium, as a player takes it. The web build is served on 127.0.0.1 as
-// make web-run serves it, and played twice:
+// The page in headless Chromium, as a player takes it. The web build's site is served on
+// 127.0.0.1 as make web-run serves it, and played four times:
 //
 // - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
 //   fullscreen button, the main menu, QUIT and YES clicked, the two last pages turned, and the
 //   notice that the game has ended; on the way, the keys go to the canvas and the sound starts
 //   with the first key, not before;
 // - without WebGL (SDL draws on a 2D canvas), in a window taller than 4:3: the intro, the main
-//   menu, then B and the notice.
+//   menu, then B and the notice;
+// - on a phone, with the key bar and taps alone, in portrait and turned to landscape
+//   (touch_run.mjs);
+// - offline after one visit, and with a new build put on the server (offline_run.mjs).
 //
 // Each screen is waited for by comparing the canvas, taken back to 320 x 200, with the virtual
 // machine's shot of the same screen (the replay tool's `shot` event), leaving out only the
@@ -14,8 +17,8 @@
 //
 //   node page_test.mjs --web DIR --data DIR --replay PROGRAM [--chromium PROGRAM]
 //
-// DIR of --web is the web build (make web), --data the pictures it packs, PROGRAM of --replay
-// the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
+// DIR of --web is the web build's site (build-web/site), --data the pictures it packs, PROGRAM
+// of --replay the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
 // status: 0 passed, 1 failed, 77 skipped (no web build).
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
