@@ -4,9 +4,10 @@
 //
 // A new build is a new worker. It fetches the new files into a cache of its own while the page
 // plays from the old one, and keeps them only if every file is the one its list names (a server
-// caught between two builds gives no mix). It takes over when no page of the old build is open,
-// or when a page asks it to before its game starts (the page then loads again, from it); then
-// the caches of older builds are deleted. Each worker answers only from its own cache.
+// caught between two builds gives no mix). Then it takes over at once, for the next load: a page
+// that has its game keeps playing it, a page still loading its game loads again (index.html
+// sees to both), and the caches of older builds are deleted. Each worker answers only from its
+// own cache.
 "use strict";
 
 const version = "@LIGHTRECALL_SITE_VERSION@";
@@ -32,6 +33,7 @@ async function keep_files() {
 }
 
 self.addEventListener("install", (event) => {
+  self.skipWaiting();
   event.waitUntil(keep_files().catch(async (error) => {
     // Nothing half kept: the browser tries again at a later visit.
     await caches.delete(cache_name);
@@ -44,10 +46,6 @@ self.addEventListener("activate", (event) => {
     for (const name of await caches.keys())
       if (name.startsWith("lightrecall-") && name !== cache_name) await caches.delete(name);
   })());
-});
-
-self.addEventListener("message", (event) => {
-  if (event.data === "take over") self.skipWaiting();
 });
 
 // The page's own files come from the cache, every page of the site (whatever its query) being

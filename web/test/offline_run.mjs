@@ -1,9 +1,10 @@
 // The page kept for offline play, and a new build taking its place. A copy of the site is
 // served; the page is loaded once, the browser goes offline (its network emulation) and the page
 // is loaded again: the intro shows, from the service worker's cache. Then, online, a new build
-// is put in the copy (a changed page, the service worker written anew): the next load still
-// plays the kept build while the new one is fetched beside it, the load after that is the new
-// build's, only its cache is left, and it too plays offline.
+// is put in the copy (a changed page, the service worker written anew). While the copy holds
+// the new worker with the old page, nothing is kept. With the whole new build, at the next load
+// its worker fetches it and takes over, leaving only its cache; the load after that is the new
+// build's, and it too plays offline.
 import { execFileSync } from "node:child_process";
 import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -26,7 +27,7 @@ async function until(page, what, expression, check, fail, timeout_ms = 20000) {
 
 const worker_state = `navigator.serviceWorker.getRegistration().then((r) => ({
   active: r?.active?.state ?? null, waiting: r?.waiting?.state ?? null,
-  controlled: !!navigator.serviceWorker.controller }))`;
+  installing: r?.installing?.state ?? null, controlled: !!navigator.serviceWorker.controller }))`;
 const kept_caches = `caches.keys().then((names) => names.filter((n) => n.startsWith("lightrecall-")))`;
 const is_next_build = `!!document.querySelector('meta[name="lightrecall-test-build"]')`;
 
@@ -58,29 +59,43 @@ export async function offlineRun({ browser, web, work, here, serve, waitForScree
     // A new build on the server.
     await context.setOffline(false);
     const index = join(site, "index.html");
+    const old_index = readFileSync(index);
     writeFileSync(index, readFileSync(index, "utf8").replace("<head>", `<head>\n${marker}`));
     execFileSync("cmake", [`-DSITE=${site}`, `-DTEMPLATE=${join(here, "../sw.js")}`, "-P",
                            join(here, "../service_worker.cmake")]);
     const version = readFileSync(join(site, "sw.js"), "utf8").match(/const version = "(\w+)"/)[1];
 
+    // A server caught between two builds: the new worker with the old page. Its files are not
+    // the ones it lists, so it keeps nothing, and the kept build stays.
+    const new_index = readFileSync(index);
+    writeFileSync(index, old_index);
     await page.reload();
-    await until(page, "the new build was never fetched beside the kept one", worker_state,
-                (s) => s?.waiting === "installed", fail);
-    if (await page.evaluate(is_next_build)) fail("the new build's page showed before it took over");
+    await page.waitForTimeout(3000);
+    const torn = await page.evaluate(`(${worker_state}).then(async (s) => ({ ...s, kept: await ${kept_caches} }))`);
+    if (torn.waiting || torn.kept.join() !== first_cache)
+      fail(`a mixed build was kept: ${JSON.stringify(torn)}`);
+    writeFileSync(index, new_index);
+    console.log("  a server caught between two builds: nothing of it kept");
+
+    // The next load finds the new build: its worker fetches it beside the kept one and takes
+    // over once it has it all; the page in hand plays one build or the other, wholly.
+    await page.reload();
+    await until(page, "the new build never took over", `(${worker_state}).then(async (s) => ({
+                  ...s, kept: await ${kept_caches} }))`,
+                (s) => s?.active === "activated" && !s.waiting && !s.installing &&
+                       s.kept.length === 1 && s.kept[0] === `lightrecall-${version}`, fail);
     await waitForScreen(cdp, intro, null, work);
-    console.log("  a new build: fetched while the kept one plays");
+    console.log("  a new build: fetched and taking over, the older build's files deleted");
 
     await page.reload();
-    await until(page, "the next load is not the new build's", is_next_build, (v) => v === true, fail);
+    await until(page, "the load after the new build took over is not the new build's",
+                is_next_build, (v) => v === true, fail, 5000);
     await waitForScreen(cdp, intro, null, work);
-    const caches = await until(page, "the older build's files are still kept", kept_caches,
-                               (names) => names.length === 1, fail);
-    if (caches[0] !== `lightrecall-${version}`) fail(`the kept files are ${caches[0]}, not build ${version}'s`);
     await context.setOffline(true);
     await page.reload();
     await waitForScreen(cdp, intro, null, work);
     if (!(await page.evaluate(is_next_build))) fail("offline, the older build came back");
-    console.log(`  the next load is the new build's, alone in the cache (${caches[0]}), offline too`);
+    console.log("  the next load is the new build's, offline too");
     if (errors.length) fail(`the page reported errors: ${errors.join("; ")}`);
   } finally {
     server.kill();
