@@ -27,12 +27,12 @@ std::vector<std::string> Pictures_From(uint64_t ms) {
 struct held_case {
     const char* name;
     next_screen (*start)();
-    int press_x, press_y;  // where the button goes down at 2000 ms; it is held for a second
-    int move_x, move_y;    // where the pointer moves 50 ms later, still held (-1: stays)
-    const char* held_into;         // the screen the press opens
-    int again_x, again_y;          // a fresh click there at 4000 ms
-    const char* after_again;       // the screen it opens
-    unsigned again_tone;           // and its tone (0: none)
+    int press_x, press_y;     // where the button goes down at 2000 ms; it is held for a second
+    int move_x, move_y;       // where the pointer moves 50 ms later, still held (-1: stays)
+    const char* held_into;    // the screen the press opens
+    int again_x, again_y;     // a fresh click there at 4000 ms
+    const char* after_again;  // the screen it opens
+    unsigned again_tone;      // and its tone (0: none)
 };
 
 constexpr uint64_t press_ms = 2000, release_ms = 3000, again_ms = 4000;
@@ -90,14 +90,14 @@ TEST(ClickBeforeTheScreenTest, IsNotTheNextScreens) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Boot();
-        Type_At(2000, "SPACE");                                        // the second intro page
+        Type_At(2000, "SPACE");                                           // the second intro page
         Click_At(4000, menu::x, menu::new_game, left_button, c.hold_ms);  // on that page
-        Type_At(4500, "SPACE");                                        // the main menu
+        Type_At(4500, "SPACE");                                           // the main menu
         Click_At(10000, menu::x, menu::options);
         vm_stop_at(12000);
         Run_Program_From(Intro);
-        EXPECT_EQ(Pictures_From(4000), (std::vector<std::string>{"tqmain.pcx", "tqmain.pcx",
-                                                                 "tqoptns.pcx"}));
+        EXPECT_EQ(Pictures_From(4000),
+                  (std::vector<std::string>{"tqmain.pcx", "tqmain.pcx", "tqoptns.pcx"}));
     }
 }
 
@@ -112,9 +112,7 @@ size_t Count_Tones(const std::vector<vm_tone>& tones, unsigned freq) {
 bool At_Turn_Two_Playback(const half_state& h) {
     return h.phase == half_phase::playback && h.i == 2 && h.j == 0;
 }
-bool At_Turn_Two_Answer(const half_state& h) {
-    return Awaits_Answer(h) && h.i == 2 && h.k == 0;
-}
+bool At_Turn_Two_Answer(const half_state& h) { return Awaits_Answer(h) && h.i == 2 && h.k == 0; }
 
 TEST(HeldOnThePanelTest, SpeedAndTwiceHeldForASecondSwitchOnce) {
     const struct {
@@ -175,14 +173,41 @@ TEST(HeldOnThePanelTest, AClickDuringAFlashIsTheNextAnswer) {
     EXPECT_EQ(o.after.i, 3) << "turn 2 repeated in full";
 }
 
+// The pause takes no clicks, only a key: a click on the pause button while paused, made by a
+// player who hopes it ends the pause, must not pause the game again once the key has.
+TEST(HeldOnThePanelTest, AClickWhilePausedIsNotTakenAfterThePause) {
+    scenario sc;
+    sc.when = At_Turn_Two_Answer;
+    sc.move = Click_Zone(game_zone::pause);
+    sc.observe_ms = 3000;
+    int step = 0;
+    sc.after = [&](const half_state&, uint64_t since_ms) {
+        if (step == 0 && since_ms >= 500) return ++step, Click_Zone(game_zone::pause);
+        if (step == 1 && since_ms >= 1000) return ++step, Press_Key('x');
+        return Wait();
+    };
+    const observed o = Play_Scenario(sc, data_dir);
+    ASSERT_EQ(step, 2);
+    EXPECT_EQ(Count_Tones(o.tones, 600), 1u) << "paused once";
+    EXPECT_NE(Register(220), (rgb{5, 5, 5})) << "the lights are back";
+}
+
 // ---- Taps: down and up at the same moment ----------------------------------------------------
 
-TEST(TapTest, ATapChoosesOnTheMainMenu) {
-    Boot();
-    Click_At(2000, menu::x, menu::new_game, left_button, 0);
-    vm_stop_at(4000);
-    Run_Program_From(Main_Menu);
-    EXPECT_EQ(Opens_From(2000), (std::vector<std::string>{"tqdiff.pcx"}));
+TEST(TapTest, ATapChoosesOnTheMainMenuWhereItWasMade) {
+    const struct {
+        const char* name;
+        bool moved_on;  // the pointer leaves at once, before the menu looks at the buttons
+    } cases[] = {{"the pointer stays", false}, {"the pointer moved on", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot();
+        Click_At(2000, menu::x, menu::new_game, left_button, 0);
+        if (c.moved_on) vm_move_at(2000, 2 * menu::x, menu::quit);
+        vm_stop_at(4000);
+        Run_Program_From(Main_Menu);
+        EXPECT_EQ(Opens_From(2000), (std::vector<std::string>{"tqdiff.pcx"}));
+    }
 }
 
 TEST(TapTest, ATapAnswersALight) {
@@ -249,7 +274,8 @@ struct pointer_path {
 };
 
 std::vector<pointer_path> Pointer_Paths() {
-    const std::vector<step> intro = {Key("SPACE", "tqintro2.pcx"), Key("SPACE", "tqmain.pcx", true)};
+    const std::vector<step> intro = {Key("SPACE", "tqintro2.pcx"),
+                                     Key("SPACE", "tqmain.pcx", true)};
     const std::vector<step> every_menu = {
         Click(menu::x, menu::new_game, "tqdiff.pcx"),
         Click(board::x, board::six, "tqunavai.pcx"),  // the pointer moves, clicks are not read

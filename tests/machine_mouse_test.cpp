@@ -2,6 +2,7 @@
 // once, and Mouse_ISR.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -59,13 +60,15 @@ TEST_F(MachineMouseTest, EachPressIsReportedToOneRead) {
     const struct {
         const char* name;
         std::vector<std::vector<change>> before_read;  // the changes before each read
-        std::vector<int> reads;                         // what each read reports
+        std::vector<int> reads;                        // what each read reports
     } cases[] = {
         {"a click held over three reads", {{{1, true}}, {}, {{1, false}}}, {1, 0, 0}},
         {"a tap between two reads", {{{1, true}, {1, false}}, {}}, {1, 0}},
-        {"two taps between two reads: one click", {{{1, true}, {1, false}, {1, true}, {1, false}}},
+        {"two taps between two reads: one click",
+         {{{1, true}, {1, false}, {1, true}, {1, false}}},
          {1}},
-        {"let go and pressed again between two reads", {{{1, true}}, {{1, false}, {1, true}}},
+        {"let go and pressed again between two reads",
+         {{{1, true}}, {{1, false}, {1, true}}},
          {1, 1}},
         {"the right button reads down while held", {{{2, true}}, {}, {{2, false}}}, {2, 2, 0}},
         {"both pressed together", {{{1, true}, {2, true}}, {}}, {3, 2}},
@@ -90,6 +93,25 @@ TEST_F(MachineMouseTest, EachPressIsReportedToOneRead) {
         });
         EXPECT_EQ(reads, c.reads);
     }
+}
+
+// A press is read where it was made, though the pointer has moved on since; later reads give the
+// pointer where it is.
+TEST_F(MachineMouseTest, APressIsReadWhereItWasMade) {
+    vm_move_at(10, 100, 50);
+    vm_button_at(10, 1, true);
+    vm_button_at(10, 1, false);
+    vm_move_at(10, 600, 150);
+    std::vector<std::array<int, 3>> reads;
+    vm_run([&] {
+        for (int n = 0; n < 2; ++n) {
+            delay(20);
+            int16_t px = -1, py = -1, pb = -1;
+            Squeeze_Mouse(3, &px, &py, &pb);
+            reads.push_back({px, py, pb});
+        }
+    });
+    EXPECT_EQ(reads, (std::vector<std::array<int, 3>>{{100, 50, 1}, {600, 150, 0}}));
 }
 
 // Showing the pointer starts a screen: a press no read has seen yet is forgotten, and a button

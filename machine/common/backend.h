@@ -93,13 +93,13 @@ void machine_start_tick_count_at(uint16_t count);
 // Input from the outside world.
 void keyboard_push(uint8_t scan_code, uint8_t ascii);  // a key typed; lost when 15 wait
 void mouse_move_to(int x639, int y199);                // driver coordinates, clamped
-void mouse_set_buttons(int bits);                      // held: bit 0 left, bit 1 right
+void mouse_set_buttons(int bits);  // held: bit 0 left, bit 1 right; a press is where the pointer is
 
 // What the machines show.
 bool mouse_pointer_visible();
-int mouse_x();  // 0..639
-int mouse_y();  // 0..199
-int mouse_buttons();  // the buttons held at this moment
+int mouse_x();                // 0..639
+int mouse_y();                // 0..199
+int mouse_buttons();          // the buttons held at this moment
 int keyboard_keys_waiting();  // keys in the BIOS buffer, 0..15 (a pending scan code not counted)
 int current_video_mode();     // 3 until the first bios_set_mode
 void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63

@@ -8,7 +8,8 @@
 // Each press of a button is reported to one read of the state (function 3), and a click is
 // acted on at its press, once:
 //   - the read after a press sees the button down, even when it was let go again before that
-//     read (a tap, a touch, a click made while the game was busy);
+//     read (a tap, a touch, a click made while the game was busy), and sees it where it was
+//     pressed, even when the pointer has moved on since: a click acts where it was made;
 //   - the left button then reads up to every later read until it is pressed again, so that a
 //     button held down chooses once, and a click that changes the screen does not act again on
 //     the next one;
@@ -31,10 +32,12 @@ constexpr int left_bit = 1;
 constexpr int right_bit = 2;
 
 struct mouse_state {
-    int x = 0;  // 0..639
-    int y = 0;  // 0..199
+    int x = 0;        // 0..639
+    int y = 0;        // 0..199
     int held = 0;     // the buttons down at this moment
     int unread = 0;   // buttons pressed since the last read, not yet reported
+    int press_x = 0;  // where the last of them was pressed
+    int press_y = 0;
     bool visible = false;
     uint16_t sensitivity_x = 50, sensitivity_y = 50, double_speed = 50;
 };
@@ -71,9 +74,9 @@ void mouse_function(REGS& r) {
             break;
         case 0x03:  // position and buttons
             machine_service_point(poll_kind::mouse);
+            r.x.cx = static_cast<uint16_t>(mouse.unread != 0 ? mouse.press_x : mouse.x);
+            r.x.dx = static_cast<uint16_t>(mouse.unread != 0 ? mouse.press_y : mouse.y);
             r.x.bx = read_buttons();
-            r.x.cx = static_cast<uint16_t>(mouse.x);
-            r.x.dx = static_cast<uint16_t>(mouse.y);
             break;
         case 0x1A:  // sensitivity
             mouse.sensitivity_x = r.x.bx;
@@ -104,7 +107,12 @@ void mouse_move_to(int x639, int y199) {
 
 void mouse_set_buttons(int bits) {
     bits &= left_bit | right_bit;
-    mouse.unread |= bits & ~mouse.held;  // the buttons that went down now
+    const int pressed = bits & ~mouse.held;  // the buttons that went down now
+    if (pressed != 0) {
+        mouse.unread |= pressed;
+        mouse.press_x = mouse.x;
+        mouse.press_y = mouse.y;
+    }
     mouse.held = bits;
 }
 

@@ -43,16 +43,19 @@ export async function offlineRun({ browser, web, work, here, serve, waitForScree
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
     const cdp = await context.newCDPSession(page);
+    const look = async (expression) =>
+      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const showsIntro = () => waitForScreen(cdp, look, intro, work, 1, page);
 
     await page.goto(address);
-    await waitForScreen(cdp, intro, null, work);
+    await showsIntro();
     await until(page, "the service worker never took the page's files", worker_state,
                 (s) => s?.active === "activated", fail);
     const [first_cache] = await page.evaluate(kept_caches);
 
     await context.setOffline(true);
     await page.reload();
-    await waitForScreen(cdp, intro, null, work);
+    await showsIntro();
     if (!(await page.evaluate(worker_state)).controlled) fail("offline, the page is not the worker's");
     console.log(`  offline: the intro shows from the kept files (${first_cache})`);
 
@@ -84,16 +87,16 @@ export async function offlineRun({ browser, web, work, here, serve, waitForScree
                   ...s, kept: await ${kept_caches} }))`,
                 (s) => s?.active === "activated" && !s.waiting && !s.installing &&
                        s.kept.length === 1 && s.kept[0] === `lightrecall-${version}`, fail);
-    await waitForScreen(cdp, intro, null, work);
+    await showsIntro();
     console.log("  a new build: fetched and taking over, the older build's files deleted");
 
     await page.reload();
     await until(page, "the load after the new build took over is not the new build's",
                 is_next_build, (v) => v === true, fail, 5000);
-    await waitForScreen(cdp, intro, null, work);
+    await showsIntro();
     await context.setOffline(true);
     await page.reload();
-    await waitForScreen(cdp, intro, null, work);
+    await showsIntro();
     if (!(await page.evaluate(is_next_build))) fail("offline, the older build came back");
     console.log("  the next load is the new build's, offline too");
     if (errors.length) fail(`the page reported errors: ${errors.join("; ")}`);

@@ -6,7 +6,6 @@
 // covers it, and the canvas keeps the keyboard's focus.
 import { letterbox, pagePoint } from "./images.mjs";
 
-const click_settle_ms = 1000;
 const portrait = { width: 390, height: 844 };
 const landscape = { width: 844, height: 390 };
 const device_scale = 3;
@@ -23,8 +22,8 @@ function maskRotatingColours(indexes) {
   };
 }
 
-// The way, as the virtual machine is to play it: the key each button sends, the click a tap
-// makes (the mouse driver's x 0..639), and the pointer's start, the driver's corner (0, 0).
+// The way, as the virtual machine is to play it: the key each button sends and the click a tap
+// makes (the mouse driver's x 0..639). The pointer starts where the page test parks it.
 export const touch_way = [
   { name: "intro1", picture: "tqintro1.pcx", shot_ms: 1500, key: "SPACE", bar: "next" },
   { name: "intro2", picture: "tqintro2.pcx", shot_ms: 3500, key: "m", bar: "sound" },
@@ -32,7 +31,6 @@ export const touch_way = [
   { name: "hall of fame", picture: "lumofame.pcx", shot_ms: 9500, key: "q", bar: "quit" },
   { name: "quit screen", picture: "mainquit.pcx", shot_ms: 11500, key: "b", bar: "leave" },
 ];
-export const touch_start = { x: 0, y: 0 };
 
 function overlaps(a, b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -56,12 +54,10 @@ async function layout(page, viewport, fail) {
     if (b.x < 0 || b.y < 0 || b.x + b.w > viewport.width || b.y + b.h > viewport.height)
       fail(`the ${b.key} button is off the screen`);
   }
-  // The canvas in a screenshot, at the screen's own pixels.
-  const shot = { x: c.x, y: c.y, width: c.w, height: c.h, scale: device_scale };
-  return { canvas: c, picture, shot };
+  return { canvas: c, picture };
 }
 
-export async function touchRun({ browser, address, work, waitForScreen, fail }) {
+export async function touchRun({ browser, address, work, waitForScreen, parked, fail }) {
   try {
     const context = await browser.newContext({ viewport: portrait, deviceScaleFactor: device_scale,
                                                hasTouch: true, isMobile: true });
@@ -70,6 +66,9 @@ export async function touchRun({ browser, address, work, waitForScreen, fail }) 
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     const cdp = await context.newCDPSession(page);
+    const look = async (expression) =>
+      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const screen = (s) => waitForScreen(cdp, look, s, work, device_scale, page);
     const focus = () => page.evaluate(() => document.activeElement?.id);
     await page.goto(address);
     // The canvas sized by the game for the screen's pixels, before any screenshot.
@@ -79,35 +78,37 @@ export async function touchRun({ browser, address, work, waitForScreen, fail }) 
       .catch(() => fail("the game never sized the canvas for the screen's pixels"));
 
     let viewport = portrait;
-    let { canvas, picture, shot } = await layout(page, viewport, fail);
+    let { canvas, picture } = await layout(page, viewport, fail);
     // As wide as the screen, and 4:3 (to a pixel).
     if (canvas.x !== 0 || canvas.w !== portrait.width || Math.abs(picture.w - portrait.width) > 1 ||
         Math.abs(picture.h - (portrait.width * 3) / 4) > 1)
       fail(`in portrait the picture is ${picture.w} x ${picture.h} at x ${picture.x}, not the screen's width at 4:3`);
     console.log(`  portrait: the picture is ${picture.w} x ${picture.h}, the key bar below it`);
 
-    let pointer = touch_start;
-    for (const s of touch_way) {
-      await waitForScreen(cdp, s, pointer, work, shot);
+    const tapAt = (x, y) => {
+      const p = pagePoint(letterbox(canvas.w, canvas.h), Math.floor(x / 2), y);
+      return page.touchscreen.tap(canvas.x + p.x, canvas.y + p.y);
+    };
+    for (const [i, s] of touch_way.entries()) {
+      await screen(s);
       console.log(`  ${s.name}: as on the virtual machine`);
+      // The pointer where the machine has it, by a tap on the first page, which takes no clicks.
+      if (i === 0) await tapAt(parked.x, parked.y);
       if (s.name === "quit screen") {
         // A turn of the phone: the picture as tall as the screen, the bar beside it.
         viewport = landscape;
         await page.setViewportSize(viewport);
-        ({ canvas, picture, shot } = await layout(page, viewport, fail));
+        ({ canvas, picture } = await layout(page, viewport, fail));
         if (picture.h !== landscape.height || Math.abs(picture.w - (landscape.height * 4) / 3) > 1)
           fail(`in landscape the picture is ${picture.w} x ${picture.h}, not the screen's height at 4:3`);
-        await waitForScreen(cdp, s, pointer, work, shot);
+        await screen(s);
         console.log(`  turned to landscape: the picture is ${picture.w} x ${picture.h}, the key bar beside it`);
       }
       if (s.bar) {
         await page.tap(`#keys [data-key="${s.bar}"]`);
         if ((await focus()) !== "canvas") fail(`after ${s.bar} the keys no longer go to the canvas`);
       } else {
-        await page.waitForTimeout(click_settle_ms);
-        const p = pagePoint(letterbox(canvas.w, canvas.h), Math.floor(s.click.x / 2), s.click.y);
-        await page.touchscreen.tap(canvas.x + p.x, canvas.y + p.y);
-        pointer = s.click;
+        await tapAt(s.click.x, s.click.y);
       }
     }
     await page.waitForSelector("#ended:not([hidden])", { timeout: 10000 })
