@@ -1,5 +1,5 @@
-// The page in headless Chromium, as a player takes it. The web build is served on 127.0.0.1 as
-// make web-run serves it, and played twice:
+// The page in headless Chromium, as a player takes it. The web build's site is served on
+// 127.0.0.1 as make web-run serves it, and played four times:
 //
 // - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
 //   fullscreen button, the main menu, QUIT and YES clicked, the two last pages turned, and the
@@ -9,6 +9,9 @@
 //   menu, then B and the notice;
 // - on a phone-sized touch screen (390 x 844, three device pixels to one): the intro, a tap on
 //   QUIT, a short touch (100 ms) on YES, the two last pages and the notice.
+// - on the same phone with the fingers alone, the key bar and taps, in portrait and turned to
+//   landscape (touch_run.mjs);
+// - offline after one visit, and with a new build put on the server (offline_run.mjs).
 //
 // Each screen is waited for by comparing the canvas, taken back to 320 x 200, with the virtual
 // machine's shot of the same screen (the replay tool's `shot` event), the game's pointer
@@ -16,11 +19,11 @@
 //
 //   node page_test.mjs --web DIR --data DIR --replay PROGRAM [--chromium PROGRAM]
 //
-// DIR of --web is the web build (make web), --data the pictures it packs, PROGRAM of --replay
-// the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
+// DIR of --web is the web build's site (build-web/site), --data the pictures it packs, PROGRAM
+// of --replay the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
 // status: 0 passed, 1 failed, 77 skipped (no web build).
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -28,6 +31,8 @@ import { parseArgs } from "node:util";
 
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
+import { offlineRun } from "./offline_run.mjs";
+import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -41,7 +46,8 @@ for (const name of ["web", "data", "replay"]) {
   }
 }
 const web = resolve(args.web);
-const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data"];
+const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data",
+                    "sw.js", "manifest.webmanifest"];
 if (!page_files.every((f) => existsSync(join(web, f)))) {
   console.log(`No web build in ${web} (make web builds it): the page's test is skipped.`);
   process.exit(77);
@@ -78,11 +84,11 @@ function findChromium() {
   fail("no chromium on PATH (make test installs Debian's; --chromium or CHROMIUM names another)");
 }
 
-// The virtual machine's shots of every screen, from a script of the same way through.
-function machineShots(work) {
+// The virtual machine's shots of every screen of a way, from a script of the same way through.
+function machineShots(work, way = screens) {
   const lines = [`at 0 move ${parked.x} ${parked.y}`];
   let t = 0;
-  for (const s of screens) {
+  for (const s of way) {
     lines.push(`at ${s.shot_ms} shot ${s.name.replace(/ /g, "_")}.png`);
     t = s.shot_ms + 500;
     lines.push(s.key ? `at ${t} key ${s.key}` : `at ${t} click ${s.click.x} ${s.click.y}`);
@@ -92,15 +98,16 @@ function machineShots(work) {
   const record = execFileSync(resolve(args.replay), ["--data", resolve(args.data), "way.script"],
                               { cwd: work, encoding: "utf8" });
   if (!/ exit 0$/m.test(record)) fail("the virtual machine's run did not end with status 0");
-  for (const s of screens) {
+  for (const s of way) {
     s.expected = decodePng(readFileSync(join(work, `${s.name.replace(/ /g, "_")}.png`)));
     s.indexes = decodePcx(readFileSync(join(resolve(args.data), s.picture)));
   }
 }
 
-// Serves the web build as make web-run does; resolves to the address it prints.
-function serve() {
-  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", web],
+// Serves the web build (or another folder) as make web-run does; resolves to the address it
+// prints.
+function serve(folder = web) {
+  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", folder],
                        { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((done, failed) => {
     let out = "";
@@ -128,8 +135,10 @@ async function canvasPlace(look) {
   return { box, rect: { ...inner, x: box.x + inner.x, y: box.y + inner.y } };
 }
 
+// Waits until the page shows the screen s; s.mask may leave out more of the picture.
 async function waitForScreen(cdp, look, s, work, scale, page) {
   const mask = maskFor(s.indexes);
+  s.mask?.(mask);
   const until = Date.now() + screen_wait_ms;
   let last;
   for (;;) {
@@ -169,6 +178,9 @@ async function main() {
   }
   const work = mkdtempSync(join(tmpdir(), "lightrecall-page-"));
   machineShots(work);
+  mkdirSync(join(work, "touch"));
+  machineShots(join(work, "touch"), touch_way);
+  prepareTouchWay();
 
   const { server, address } = await serve();
   try {
@@ -191,6 +203,12 @@ async function main() {
     console.log("On a phone's touch screen:");
     await play(await launch(["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]), address,
                work, { viewport: { width: 390, height: 844 }, way: screens, touch: true });
+    const webgl = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+    console.log("On a phone, with the fingers alone:");
+    await touchRun({ browser: await launch(webgl), address, work, waitForScreen, parked, fail });
+    console.log("Offline, and a new build:");
+    await offlineRun({ browser: await launch(webgl), web, work, here, serve, waitForScreen,
+                       intro: screens[0], fail });
   } finally {
     server.kill();
   }
