@@ -18,6 +18,7 @@ next_screen Main_Menu() {
     if (quiet == 1) SOUND_ON = 0;
 
     Put_Up_Picture(intro_pcx, "tqmain.pcx", busy_show::yes);
+    Show_Pointer();  // shown twice: the second show changes nothing
     // A button still held from the screen before must not choose at once.
     delay(500);
 
@@ -50,7 +51,7 @@ next_screen Quit() {
     dos_setvect(timer_tick_vector, Blink_Random_Light);
     Put_Up_Picture(intro_pcx, "mainquit.pcx", busy_show::no);
 
-    // No wait: a button still held from the screen before acts at once.
+    // No wait before the first poll.
     for (;;) {
         switch (Poll_Click(mainquit_screen)) {
             case 0:

@@ -7,7 +7,8 @@
 #include "gfx/pcx.h"
 #include "shell/hot_zones.h"
 
-// The mouse pointer, through the driver's hide counter.
+// The mouse pointer. A show also starts the screen's clicks afresh: presses made before it do
+// not count on the screen (see machine/common/mouse_driver.cpp).
 void Hide_Pointer();
 void Show_Pointer();
 
@@ -36,7 +37,7 @@ inline constexpr int8_t no_click = -1;
 
 // One poll of the pointer into x, y and buttons, x halved to 0..319. On a click (the left
 // button alone) the zone of table under the pointer, as Check_Buttons finds it; otherwise
-// no_click. There is no wait for the button's release: a held button clicks at every poll.
+// no_click. The driver reports each press to one poll, so a button held down clicks once.
 int8_t Poll_Click(screen& table);
 
 // The waiting key folded to upper case, or no_key when none waits.

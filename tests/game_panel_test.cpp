@@ -1,4 +1,4 @@
-// The play panel: every zone and the keys in every phase, buttons held down, the speed and
+// The play panel: every zone and the keys in every phase, the speed and
 // repeat settings acting on the turn being played, and the pause.
 #include <gtest/gtest.h>
 
@@ -299,43 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Turn2, PanelTest, testing::ValuesIn(Panel_Cases(false))
 INSTANTIATE_TEST_SUITE_P(HalfGame, WholeGamePanelTest, testing::ValuesIn(Panel_Cases(true)),
                          Case_Name);
 
-// ---- Buttons held down, and the settings acting on the turn being played --------------------
+// ---- The settings acting on the turn being played ------------------------------------------
 
 constexpr double tick_ms = 1000.0 / bios_ticks_per_second;
-
-// Start times of the tones of one frequency.
-std::vector<uint64_t> Starts_Of(const std::vector<vm_tone>& tones, unsigned freq) {
-    std::vector<uint64_t> starts;
-    for (const vm_tone& t : tones)
-        if (t.freq == freq) starts.push_back(t.start_ms);
-    return starts;
-}
-
-TEST(PanelHeldTest, AHeldButtonActsAtEveryPoll) {
-    const struct {
-        int zone;
-        unsigned freq;
-        size_t toggles;
-        uint64_t period_ms;  // one toggle per tone (the repeat button adds 100 ms)
-    } cases[] = {{game_zone::speed, 900, 11, 100}, {game_zone::repeat, 1000, 6, 200}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "zone " << c.zone);
-        // Held for 1,050 ms while the game waits for an answer.
-        const observed o = Act_At(moment::answer, Click_Zone(c.zone, 1050));
-        const std::vector<uint64_t> starts = Starts_Of(o.tones, c.freq);
-        ASSERT_EQ(starts.size(), c.toggles);
-        for (size_t n = 1; n < starts.size(); ++n) {
-            EXPECT_GE(starts[n] - starts[n - 1], c.period_ms);
-            EXPECT_LE(starts[n] - starts[n - 1], c.period_ms + 5);
-        }
-        // An odd number of toggles leaves the other setting, an even number the first.
-        if (c.zone == game_zone::speed) {
-            EXPECT_EQ(o.after.max_time, 14);
-        } else {
-            EXPECT_EQ(o.after.REPEAT, 0);
-        }
-    }
-}
 
 // The light of a playback step goes out when more than max_time ticks have passed since the
 // step began, and the next step begins when more than 2 x max_time have.

@@ -71,6 +71,29 @@ inline void Click_At(uint64_t ms, int px, int py, int button_bits = left_button,
     vm_button_at(ms + hold_ms, button_bits, false);
 }
 
+// Points inside the zones of each screen's table, in screen pixels.
+namespace menu {
+constexpr int x = 159;
+constexpr int new_game = 84, instructions = 100, options = 116, info = 133, fame = 150, quit = 166;
+}  // namespace menu
+namespace quit_screen {
+constexpr int x = 159, yes = 97, no = 130;
+}
+namespace board {
+constexpr int x = 159, four = 57, six = 83, eight = 109, twelve = 135, back = 161;
+}
+namespace options {
+constexpr int x = 159, normal = 60, advanced = 92, sound = 125, back = 157;
+}
+namespace sound_choice {
+constexpr int x = 159, on = 106, off = 130;
+}
+
+namespace game_screen {
+constexpr int light_x[] = {84, 176, 84, 176}, light_y[] = {36, 36, 119, 119};
+constexpr int panel_x = 289, menu = 75;
+}  // namespace game_screen
+
 // A key by its character ("q") or its name ("PGDN", "SPACE").
 inline void Type_At(uint64_t ms, const std::string& key) {
     std::optional<pc_key> k = key.size() == 1 ? pc_key_for_char(key[0]) : pc_key_by_name(key);

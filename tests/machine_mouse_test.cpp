@@ -1,7 +1,10 @@
-// The mouse: Squeeze_Mouse over the driver, the pointer's hide counter, and Mouse_ISR.
+// The mouse: Squeeze_Mouse over the driver, the pointer shown and hidden, each press reported
+// once, and Mouse_ISR.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "machine/common/backend.h"
 #include "machine/dos.h"
@@ -28,35 +31,111 @@ TEST_F(MachineMouseTest, ResetReportsTheDriverAndItsButtons) {
     EXPECT_FALSE(vm_pointer_visible());
 }
 
-TEST_F(MachineMouseTest, PollReadsPositionAndButtonsAsTheDriverGivesThem) {
-    struct case_ {
-        int x, y, buttons;
-    };
-    const case_ cases[] = {{639, 199, 3}, {1, 0, 1}, {320, 100, 2}, {0, 5, 0}};
+TEST_F(MachineMouseTest, PollReadsThePositionAsTheDriverGivesIt) {
+    const int points[][2] = {{639, 199}, {1, 0}, {320, 100}, {0, 5}};
     uint64_t at = 10;
-    for (const case_& c : cases) {
-        vm_move_at(at, c.x, c.y);
-        vm_button_at(at, 1, c.buttons & 1);
-        vm_button_at(at, 2, c.buttons & 2);
+    for (const auto& p : points) {
+        vm_move_at(at, p[0], p[1]);
         at += 10;
     }
-    std::vector<case_> seen;
     vm_run([&] {
-        for (int i = 0; i < 4; ++i) {
+        for (const auto& p : points) {
             delay(10);
-            int16_t px = -1, py = -1, pb = -1;
-            EXPECT_EQ(Squeeze_Mouse(3, &px, &py, &pb), 1);
-            seen.push_back({px, py, pb});
+            int16_t px = -1, py = -1;
+            EXPECT_EQ(Squeeze_Mouse(3, &px, &py, nullptr), 1);
+            EXPECT_EQ(px, p[0]);
+            EXPECT_EQ(py, p[1]);
         }
     });
-    ASSERT_EQ(seen.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(seen[i].x, cases[i].x);
-        EXPECT_EQ(seen[i].y, cases[i].y);
-        EXPECT_EQ(seen[i].buttons, cases[i].buttons) << "both down reads 3, no click";
+}
+
+// What each read of the buttons reports, for the changes made before it: every press reaches
+// one read, the left button then reads up while it stays down, the right one reads down while
+// held.
+TEST_F(MachineMouseTest, EachPressIsReportedToOneRead) {
+    struct change {
+        int bit;
+        bool down;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<change>> before_read;  // the changes before each read
+        std::vector<int> reads;                        // what each read reports
+    } cases[] = {
+        {"a click held over three reads", {{{1, true}}, {}, {{1, false}}}, {1, 0, 0}},
+        {"a tap between two reads", {{{1, true}, {1, false}}, {}}, {1, 0}},
+        {"two taps between two reads: one click",
+         {{{1, true}, {1, false}, {1, true}, {1, false}}},
+         {1}},
+        {"let go and pressed again between two reads",
+         {{{1, true}}, {{1, false}, {1, true}}},
+         {1, 1}},
+        {"the right button reads down while held", {{{2, true}}, {}, {{2, false}}}, {2, 2, 0}},
+        {"both pressed together", {{{1, true}, {2, true}}, {}}, {3, 2}},
+        {"left pressed with right held", {{{2, true}}, {{1, true}}, {{2, false}}}, {2, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm_reset();
+        uint64_t at = 10;
+        for (const auto& changes : c.before_read) {
+            for (const change& ch : changes) vm_button_at(at, ch.bit, ch.down);
+            at += 10;
+        }
+        std::vector<int> reads;
+        vm_run([&] {
+            for (size_t n = 0; n < c.reads.size(); ++n) {
+                delay(n == 0 ? 15 : 10);  // each read falls after its changes
+                int16_t pb = -1;
+                Squeeze_Mouse(3, nullptr, nullptr, &pb);
+                reads.push_back(pb);
+            }
+        });
+        EXPECT_EQ(reads, c.reads);
     }
-    EXPECT_EQ(seen[0].x / 2, 319);
-    EXPECT_EQ(seen[1].x / 2, 0);
+}
+
+// A press is read where it was made, though the pointer has moved on since; later reads give the
+// pointer where it is.
+TEST_F(MachineMouseTest, APressIsReadWhereItWasMade) {
+    vm_move_at(10, 100, 50);
+    vm_button_at(10, 1, true);
+    vm_button_at(10, 1, false);
+    vm_move_at(10, 600, 150);
+    std::vector<std::array<int, 3>> reads;
+    vm_run([&] {
+        for (int n = 0; n < 2; ++n) {
+            delay(20);
+            int16_t px = -1, py = -1, pb = -1;
+            Squeeze_Mouse(3, &px, &py, &pb);
+            reads.push_back({px, py, pb});
+        }
+    });
+    EXPECT_EQ(reads, (std::vector<std::array<int, 3>>{{100, 50, 1}, {600, 150, 0}}));
+}
+
+// Showing the pointer starts a screen: a press no read has seen yet is forgotten, and a button
+// held at that moment counts once it is pressed again.
+TEST_F(MachineMouseTest, ShowingThePointerForgetsPressesNotYetRead) {
+    vm_button_at(10, 1, true);
+    vm_button_at(20, 1, false);
+    vm_button_at(30, 1, true);
+    vm_button_at(50, 1, false);
+    vm_button_at(60, 1, true);
+    std::vector<int> reads;
+    auto read = [&] {
+        int16_t pb = -1;
+        Squeeze_Mouse(3, nullptr, nullptr, &pb);
+        reads.push_back(pb);
+    };
+    vm_run([&] {
+        delay(40);  // tapped, then pressed again and held
+        Squeeze_Mouse(1, nullptr, nullptr, nullptr);
+        read();
+        delay(30);  // let go and pressed again
+        read();
+    });
+    EXPECT_EQ(reads, (std::vector<int>{0, 1}));
 }
 
 TEST_F(MachineMouseTest, PositionOnlyLeavesButtonsAlone) {
@@ -69,37 +148,18 @@ TEST_F(MachineMouseTest, PositionOnlyLeavesButtonsAlone) {
     EXPECT_EQ(pb, 77);
 }
 
-TEST_F(MachineMouseTest, HeldButtonReadsDownOnEveryPoll) {
-    vm_button_at(0, 1, true);
-    vm_button_at(500, 1, false);
-    int down_polls = 0;
-    vm_run([&] {
-        while (vm_now_ms() < 499) {
-            int16_t pb = 0;
-            Squeeze_Mouse(3, nullptr, nullptr, &pb);
-            if (pb == 1) ++down_polls;
-        }
-        int16_t pb = 1;
-        delay(10);
-        Squeeze_Mouse(3, nullptr, nullptr, &pb);
-        EXPECT_EQ(pb, 0);
-    });
-    EXPECT_EQ(down_polls, 499);
-}
-
-TEST_F(MachineMouseTest, PointerShowsOnlyWhenTheHideCounterIsBackAtZero) {
+TEST_F(MachineMouseTest, PointerShowsAsTheLastShowOrHideAsked) {
     struct step {
         int16_t command;
         bool visible_after;
     };
     const step steps[] = {
-        {1, true},   // -1 -> 0
+        {1, true},   // shown
         {1, true},   // showing a visible pointer changes nothing
-        {2, false},  // 0 -> -1
-        {2, false},  // -1 -> -2
-        {1, false},  // -2 -> -1: still hidden
-        {1, true},   // -1 -> 0
-        {0, false},  // a reset hides it again
+        {2, false},  // hidden
+        {2, false},  // hiding a hidden pointer changes nothing
+        {1, true},   // one show brings it back, however often it was hidden
+        {0, false},  // a reset hides it
         {1, true},
     };
     vm_run([&] {
@@ -109,6 +169,10 @@ TEST_F(MachineMouseTest, PointerShowsOnlyWhenTheHideCounterIsBackAtZero) {
             EXPECT_EQ(vm_pointer_visible(), s.visible_after) << "after command " << s.command;
         }
     });
+    // The record keeps the changes only.
+    std::vector<bool> changes;
+    for (const vm_pointer_change& c : vm_pointer_changes()) changes.push_back(c.visible);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false, true}));
 }
 
 TEST_F(MachineMouseTest, OtherCommandsCallNoDriverFunction) {

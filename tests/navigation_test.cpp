@@ -37,24 +37,6 @@ struct nav_case {
     const char* next;  // the next picture opened, nothing, or ends
 };
 
-// Points inside the zones of each screen's table.
-namespace menu {
-constexpr int x = 159;
-constexpr int new_game = 84, instructions = 100, options = 116, info = 133, fame = 150, quit = 166;
-}  // namespace menu
-namespace quit_screen {
-constexpr int x = 159, yes = 97, no = 130;
-}
-namespace board {
-constexpr int x = 159, four = 57, six = 83, eight = 109, twelve = 135, back = 161;
-}
-namespace options {
-constexpr int x = 159, normal = 60, advanced = 92, sound = 125, back = 157;
-}
-namespace sound_zones {
-constexpr int x = 159, on = 106, off = 130;
-}
-
 // The first action falls well after any screen's opening waits; each later one after any
 // transition and tone of the one before.
 constexpr uint64_t first_act_ms = 2000;
@@ -308,14 +290,14 @@ const nav_case cases[] = {
     {"sound: on",
      Main_Menu,
      {to_options, Click(options::x, options::sound)},
-     Click(sound_zones::x, sound_zones::on),
+     Click(sound_choice::x, sound_choice::on),
      100,
      100,
      "tqoptns.pcx"},
     {"sound: off is 250 ms of silence",
      Main_Menu,
      {to_options, Click(options::x, options::sound)},
-     Click(sound_zones::x, sound_zones::off),
+     Click(sound_choice::x, sound_choice::off),
      0,
      250,
      "tqoptns.pcx"},

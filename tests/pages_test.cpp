@@ -1,5 +1,5 @@
 // The screens as the player sees them arrive: the blinker of each screen, the lights kept dark
-// while a page comes in, keys typed ahead, and buttons held from one screen into the next.
+// while a page comes in, and keys typed ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,32 +188,6 @@ TEST_F(PagesTest, AnExtendedKeyTurnsTwoPagesAndItsScanCodeCanActAsALetter) {
     EXPECT_EQ(Opens_From(0), (std::vector<std::string>{"tqordr1.pcx", "tqordr2.pcx"}));
     ASSERT_TRUE(outcome.exited);
     EXPECT_NEAR(static_cast<double>(outcome.end_ms), 3000.0 + slide_ms, 3.0);
-}
-
-TEST_F(PagesTest, AButtonHeldFromOneScreenActsOnTheNextOnceItPolls) {
-    // The options screen polls at once: held on, the menu's options click lands on its sound
-    // zone below.
-    Click_At(2000, 159, 116, left_button, 300);
-    vm_stop_at(4000);
-    Run_Program_From(Main_Menu);
-    EXPECT_EQ(Opens_From(2000), (std::vector<std::string>{"tqoptns.pcx", "tqsound.pcx"}));
-
-    // So does the quit screen: the button pressed on the menu's quit zone and held while the
-    // pointer moves onto "no" answers it as soon as the quit screen is up.
-    Boot();
-    Click_At(2000, 159, 166, left_button, 300);
-    vm_move_at(2050, 2 * 159, 130);
-    vm_stop_at(4000);
-    Run_Program_From(Main_Menu);
-    EXPECT_EQ(Opens_From(2000), (std::vector<std::string>{"mainquit.pcx", "tqmain.pcx"}));
-    EXPECT_NE(Tone_Between(2100, 2103, 300), nullptr);
-
-    // The main menu's 500 ms wait keeps a button held from the screen before from choosing.
-    Boot();
-    Click_At(2000, 159, 161, left_button, 300);  // back, on the difficulty screen
-    vm_stop_at(4000);
-    Run_Program_From(New_Game);
-    EXPECT_EQ(Opens_From(2000), (std::vector<std::string>{"tqmain.pcx"}));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 //   at MS down left|right a mouse button goes down
 //   at MS up left|right   a mouse button comes up
 //   at MS click X Y       move there, left button down, up again 100 ms later
-//   at MS shot FILE.png   writes the screen as a 320 x 200 PNG
+//   at MS shot FILE.png   writes the screen as a 320 x 200 PNG, the pointer drawn where shown
 //   until MS              stops the run when the clock passes MS
 // Without until, the run stops 10 minutes of virtual time after the last event.
 //
@@ -28,6 +28,7 @@
 //   <ms> palette <reg> <r> <g> <b>    a palette register written (components 0..63)
 //   <ms> open <name> [missing]        a file opened, or asked for and not there
 //   <ms> vector <0xNN> <handler>      a handler put on an interrupt vector
+//   <ms> pointer shown|hidden         the mouse pointer appeared or went
 //   <ms> exit <status>                the program ended
 //
 // Exit status: 0 when the program ended with status 0 or was stopped by until; the program's

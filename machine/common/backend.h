@@ -41,6 +41,9 @@ void backend_speaker(unsigned freq);
 // A palette register's three components were written (the virtual machine records it).
 void backend_palette_written(int reg, uint8_t red, uint8_t green, uint8_t blue);
 
+// The mouse pointer was shown (visible) or hidden. Called on a change only.
+void backend_pointer_changed(bool visible);
+
 // The tick vector changed to handler (the virtual machine records it; the name is the one
 // registered with machine_name_handler, or "system").
 void backend_vector_changed(int vector, const char* handler_name);
@@ -90,13 +93,13 @@ void machine_start_tick_count_at(uint16_t count);
 // Input from the outside world.
 void keyboard_push(uint8_t scan_code, uint8_t ascii);  // a key typed; lost when 15 wait
 void mouse_move_to(int x639, int y199);                // driver coordinates, clamped
-void mouse_set_buttons(int bits);                      // bit 0 left, bit 1 right
+void mouse_set_buttons(int bits);  // held: bit 0 left, bit 1 right; a press is where the pointer is
 
 // What the machines show.
 bool mouse_pointer_visible();
-int mouse_x();  // 0..639
-int mouse_y();  // 0..199
-int mouse_buttons();
+int mouse_x();                // 0..639
+int mouse_y();                // 0..199
+int mouse_buttons();          // the buttons held at this moment
 int keyboard_keys_waiting();  // keys in the BIOS buffer, 0..15 (a pending scan code not counted)
 int current_video_mode();     // 3 until the first bios_set_mode
 void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63

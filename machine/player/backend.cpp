@@ -261,6 +261,9 @@ void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {
 
 void backend_vector_changed(int, const char*) {}
 
+// The display looks at the pointer at each refresh: nothing to keep here.
+void backend_pointer_changed(bool) {}
+
 FILE* backend_open_file(const char* name, const char* mode) {
     static const std::filesystem::path folder = find_data_folder(program_folder());
     if (folder.empty()) return open_data_file(name, mode);

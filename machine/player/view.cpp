@@ -1,7 +1,6 @@
 #include "machine/player/view.h"
 
 #include <algorithm>
-#include <array>
 
 view_rect letterbox(int width, int height) {
     width = std::max(width, 1);
@@ -24,31 +23,4 @@ driver_point window_to_driver(int wx, int wy, int width, int height) {
         return static_cast<int>(std::clamp<int64_t>(v, 0, range - 1));
     };
     return {scale(wx - r.x, r.w, 640), scale(wy - r.y, r.h, 200)};
-}
-
-namespace {
-
-// The arrow, row by row: '#' outline, 'o' fill, '.' clear. The tip is the top left pixel.
-constexpr std::array<const char*, 16> arrow = {
-    "#..........", "##.........", "#o#........", "#oo#.......", "#ooo#......", "#oooo#.....",
-    "#ooooo#....", "#oooooo#...", "#ooooooo#..", "#oooooooo#.", "#ooooo#####", "#oo#oo#....",
-    "#o#.#oo#...", "##..#oo#...", "#....#oo#..", ".....####..",
-};
-
-}  // namespace
-
-void draw_pointer(std::span<uint32_t> rgb, int driver_x, int driver_y) {
-    if (rgb.size() < 320 * 200) return;
-    const int left = driver_x / 2;
-    for (int row = 0; row < static_cast<int>(arrow.size()); ++row) {
-        const int py = driver_y + row;
-        if (py < 0 || py >= 200) continue;
-        for (int col = 0; arrow[row][col] != '\0'; ++col) {
-            const int px = left + col;
-            if (px < 0 || px >= 320) continue;
-            const char c = arrow[row][col];
-            if (c == '#') rgb[py * 320 + px] = 0x000000;
-            if (c == 'o') rgb[py * 320 + px] = 0xFFFFFF;
-        }
-    }
 }

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+
+#include "machine/common/pointer_arrow.h"
 
 struct view_rect {
     int x, y, w, h;
@@ -23,8 +24,3 @@ struct driver_point {
 // The mouse driver's position for the window point (wx, wy) in a window of width x height.
 // Points on the bars are clamped to the nearest edge of the picture.
 driver_point window_to_driver(int wx, int wy, int width, int height);
-
-// The game's mouse pointer: a small arrow, white with a black outline, its tip at the driver
-// position. Drawn into the picture as it goes to the screen (rgb: 320 x 200 pixels of
-// 0x00RRGGBB), never into the frame memory; the parts beyond the picture's edge are left out.
-void draw_pointer(std::span<uint32_t> rgb, int driver_x, int driver_y);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "machine/common/backend.h"
+#include "machine/common/pointer_arrow.h"
 #include "tools/png/png.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct script_event {
     std::string path;  // shot
 };
 
-enum class record_kind { tone, palette, vector, open, exit };
+enum class record_kind { tone, palette, vector, open, pointer, exit };
 
 struct record_entry {
     record_kind kind;
@@ -59,6 +60,7 @@ struct vm_state {
     std::vector<vm_palette_write> palette_writes;
     std::vector<vm_vector_change> vector_changes;
     std::vector<vm_file_open> file_opens;
+    std::vector<vm_pointer_change> pointer_changes;
     std::vector<std::pair<uint64_t, int>> exits;  // ms, status
     std::vector<record_entry> records;            // every record, in the order it happened
     std::vector<vm_shot_failure> shot_failures;
@@ -202,6 +204,11 @@ void backend_vector_changed(int vector, const char* handler_name) {
     record(record_kind::vector, vm.vector_changes.size() - 1);
 }
 
+void backend_pointer_changed(bool visible) {
+    vm.pointer_changes.push_back({ms_of(vm.now_us), visible});
+    record(record_kind::pointer, vm.pointer_changes.size() - 1);
+}
+
 FILE* backend_open_file(const char* name, const char* mode) {
     std::string path =
         vm.config.data_dir.empty() ? std::string(name) : vm.config.data_dir + "/" + name;
@@ -319,6 +326,7 @@ const std::vector<vm_palette_write>& vm_palette_writes() { return vm.palette_wri
 const std::vector<vm_vector_change>& vm_vector_changes() { return vm.vector_changes; }
 const std::vector<vm_file_open>& vm_file_opens() { return vm.file_opens; }
 const std::vector<vm_shot_failure>& vm_shot_failures() { return vm.shot_failures; }
+const std::vector<vm_pointer_change>& vm_pointer_changes() { return vm.pointer_changes; }
 
 std::vector<std::string> vm_record_lines(bool all_palette) {
     std::vector<std::string> lines;
@@ -352,6 +360,12 @@ std::vector<std::string> vm_record_lines(bool all_palette) {
                                 (f.found ? "" : " missing"));
                 continue;
             }
+            case record_kind::pointer: {
+                const vm_pointer_change& c = vm.pointer_changes[r.index];
+                lines.push_back(std::to_string(c.ms) + " pointer " +
+                                (c.visible ? "shown" : "hidden"));
+                continue;
+            }
             case record_kind::exit:
                 std::snprintf(text, sizeof text, "%llu exit %d",
                               static_cast<unsigned long long>(vm.exits[r.index].first),
@@ -365,21 +379,23 @@ std::vector<std::string> vm_record_lines(bool all_palette) {
 
 bool vm_write_png(const std::string& path) {
     // The DAC's 6-bit components widened to 8 bits, the top bits repeated below.
-    std::array<std::array<uint8_t, 3>, 256> colours;
+    std::array<uint32_t, 256> colours;
     for (int reg = 0; reg < 256; ++reg) {
         uint8_t c[3];
         dac_read(reg, c);
-        for (int i = 0; i < 3; ++i)
-            colours[static_cast<size_t>(reg)][static_cast<size_t>(i)] =
-                static_cast<uint8_t>((c[i] << 2) | (c[i] >> 4));
+        auto eight = [](uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+        colours[static_cast<size_t>(reg)] = eight(c[0]) << 16 | eight(c[1]) << 8 | eight(c[2]);
     }
     const uint8_t mask = dac_pixel_mask();
+    std::vector<uint32_t> picture(64000);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = colours[vga_memory[i] & mask];
+    // The pointer, as the player's screen shows it over the frame.
+    if (mouse_pointer_visible()) draw_pointer(picture, mouse_x(), mouse_y());
     std::vector<uint8_t> rgb(64000 * 3);
-    for (size_t i = 0; i < 64000; ++i) {
-        const auto& c = colours[vga_memory[i] & mask];
-        rgb[i * 3] = c[0];
-        rgb[i * 3 + 1] = c[1];
-        rgb[i * 3 + 2] = c[2];
+    for (size_t i = 0; i < picture.size(); ++i) {
+        rgb[i * 3] = static_cast<uint8_t>(picture[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(picture[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(picture[i]);
     }
     return write_png_rgb(path, 320, 200, rgb.data());
 }

@@ -90,6 +90,11 @@ struct vm_file_open {
     bool found;
 };
 
+struct vm_pointer_change {
+    uint64_t ms;
+    bool visible;  // shown, or hidden
+};
+
 struct vm_shot_failure {
     uint64_t ms;
     std::string path;
@@ -100,14 +105,17 @@ const std::vector<vm_palette_write>& vm_palette_writes();
 const std::vector<vm_vector_change>& vm_vector_changes();
 const std::vector<vm_file_open>& vm_file_opens();
 const std::vector<vm_shot_failure>& vm_shot_failures();
+const std::vector<vm_pointer_change>& vm_pointer_changes();
 
 // The whole record as text, one event a line in time order, as the replay tool prints it:
 //   <ms> tone <freq> <length_ms>
 //   <ms> palette <reg> <r> <g> <b>        (registers 220..231 only unless all_palette)
 //   <ms> open <name> [missing]
 //   <ms> vector <hex vector> <handler>
+//   <ms> pointer shown|hidden           (a change of the pointer's visibility)
 //   <ms> exit <status>
 std::vector<std::string> vm_record_lines(bool all_palette = false);
 
-// Writes the frame through the palette as a 320 x 200 PNG. Returns false on failure.
+// Writes the frame through the palette as a 320 x 200 PNG, with the pointer drawn over it where
+// it is visible, as the player's screen shows it. Returns false on failure.
 bool vm_write_png(const std::string& path);

@@ -15,6 +15,9 @@
 #include "machine/common/backend.h"
 #include "machine/player/audio.h"
 #include "machine/player/display.h"
+#include "shell/hot_zones.h"
+#include "shell/screen_kit.h"
+#include "shell/state.h"
 
 namespace {
 
@@ -251,7 +254,8 @@ TEST_F(PlayerMachine, MouseEventsReachTheDriver) {
     struct step {
         const char* name;
         std::function<void()> event;
-        uint16_t buttons, x, y;
+        int held;
+        uint16_t x, y;
     } steps[] = {
         {"move", [] { push_motion(959, 0); }, 0, 639, 0},
         {"left down", [] { push_button(SDL_BUTTON_LEFT, true, 0, 719); }, 1, 0, 199},
@@ -265,8 +269,32 @@ TEST_F(PlayerMachine, MouseEventsReachTheDriver) {
         s.event();
         ASSERT_TRUE(poll_until([&] {
             const REGS r = mouse(3);
-            return r.x.bx == s.buttons && r.x.cx == s.x && r.x.dx == s.y;
+            return mouse_buttons() == s.held && r.x.cx == s.x && r.x.dx == s.y;
         }));
+    }
+}
+
+// A tap: the press and the release arrive together, before one look at the buttons. The game's
+// next look sees the click where it was made, once: on the main menu's NEW GAME, and on a light.
+TEST_F(PlayerMachine, ATapIsAClickAtTheNextLook) {
+    Fill_Hot_Zones();
+    const struct {
+        const char* name;
+        screen& table;
+        int px, py;  // picture pixel
+        int8_t zone;
+    } cases[] = {{"new game on the main menu", main_menu_screen, 159, 84, 0},
+                 {"the bottom right light", gameA_play_screen, 176, 119, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window is 960 x 720: three window pixels a picture column, 3.6 a row.
+        const int wx = c.px * 3 + 1, wy = c.py * 36 / 10 + 1;
+        push_motion(wx, wy);
+        push_button(SDL_BUTTON_LEFT, true, wx, wy);
+        push_button(SDL_BUTTON_LEFT, false, wx, wy);
+        EXPECT_EQ(Poll_Click(c.table), c.zone);
+        EXPECT_EQ(Poll_Click(c.table), no_click) << "the tap counts once";
+        EXPECT_EQ(mouse_buttons(), 0);
     }
 }
 
@@ -370,12 +398,12 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
 
 TEST_F(PlayerMachine, AButtonHeldWhenTheWindowLosesFocusIsLetGo) {
     push_button(SDL_BUTTON_LEFT, true, 480, 360);
-    ASSERT_TRUE(poll_until([] { return mouse(3).x.bx == 1; }));
+    ASSERT_TRUE(poll_until([] { return mouse_buttons() == 1; }));
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
-    EXPECT_TRUE(poll_until([] { return mouse(3).x.bx == 0; }));
+    EXPECT_TRUE(poll_until([] { return mouse_buttons() == 0; }));
 }
 
 TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {

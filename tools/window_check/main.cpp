@@ -7,14 +7,16 @@
 //       compares the window, scaled back to 320 x 200, with a shot of the virtual machine;
 //       with --wait, looks again every 50 ms until they agree or the time is up; --save writes
 //       the window's last look, scaled, as a PNG
+//   lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]
+//       whether the window shows the game's arrow at the X pointer's position, looking again
+//       in the same way
 //
 // The window is scaled back by taking each picture pixel's colour at the centre of its place in
-// the window (the 4:3 view inside any bars). Two differences are allowed for, since the window
-// and the virtual machine run the same screens at their own moments:
-//   - the lights: a pixel lit in one and unlit in the other (the lit and unlit colours of the
-//     same light) agrees; the attract-mode blinkers light them at random on both;
-//   - the game's pointer: the virtual machine's shots show the frame alone, the window draws
-//     the pointer over it; the pointer's box at the X pointer's position is left out.
+// the window (the 4:3 view inside any bars). Everything the player sees is compared, the game's
+// pointer included (the shots draw it too). One difference is allowed for, since the window and
+// the virtual machine run the same screens at their own moments: a pixel lit in one and unlit
+// in the other (the lit and unlit colours of the same light) agrees; the attract-mode blinkers
+// light them at random on both.
 // WINDOW is the X window id (decimal, or hexadecimal with 0x). Exit status: 0 when the window
 // agrees (or was asked to close), 1 when it does not, 2 for bad arguments or no X server.
 #include <X11/Xlib.h>
@@ -39,8 +41,6 @@ namespace {
 
 constexpr int picture_w = 320;
 constexpr int picture_h = 200;
-constexpr int pointer_w = 11;  // the game's arrow, its tip at the pointer's position
-constexpr int pointer_h = 16;
 constexpr int light_count = 12;
 constexpr auto look_again = std::chrono::milliseconds(50);
 
@@ -48,8 +48,8 @@ using rgb = std::array<uint8_t, 3>;
 
 struct picture {
     std::vector<rgb> pixels = std::vector<rgb>(picture_w * picture_h);
-    bool pointer_shown = false;  // the pointer's box, in picture pixels
-    int pointer_x = 0, pointer_y = 0;
+    bool pointer_in = false;  // the X pointer is over the window, at this driver position
+    driver_point pointer{0, 0};
 };
 
 // An X error (a window gone between two looks, say) fails the request, not the program.
@@ -63,7 +63,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: lightrecall-windowcheck close WINDOW\n"
                  "       lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] "
-                 "[--save OUT.png]\n");
+                 "[--save OUT.png]\n"
+                 "       lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]\n");
     return 2;
 }
 
@@ -101,11 +102,10 @@ bool Look(Display* dpy, Window w, picture& out) {
     Window root, child;
     int root_x, root_y, win_x, win_y;
     unsigned mask;
-    out.pointer_shown =
-        XQueryPointer(dpy, w, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask) != 0;
-    const driver_point d = window_to_driver(win_x, win_y, a.width, a.height);
-    out.pointer_x = d.x / 2;
-    out.pointer_y = d.y;
+    out.pointer_in =
+        XQueryPointer(dpy, w, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask) != 0 &&
+        win_x >= 0 && win_y >= 0 && win_x < a.width && win_y < a.height;
+    out.pointer = window_to_driver(win_x, win_y, a.width, a.height);
     return true;
 }
 
@@ -135,16 +135,12 @@ bool Same_Light(const light_colours& c, const rgb& a, const rgb& b) {
     return false;
 }
 
-// How many pixels differ, outside the pointer's box; the first one in first.
+// How many pixels differ; the first one in first.
 int Differences(const picture& window, const std::vector<uint8_t>& shot, const light_colours& c,
                 int& first) {
     int count = 0;
     first = -1;
     for (int i = 0; i < picture_w * picture_h; ++i) {
-        const int x = i % picture_w, y = i / picture_w;
-        if (window.pointer_shown && x >= window.pointer_x && x < window.pointer_x + pointer_w &&
-            y >= window.pointer_y && y < window.pointer_y + pointer_h)
-            continue;
         const rgb& w = window.pixels[static_cast<size_t>(i)];
         const rgb s = {shot[i * 3u], shot[i * 3u + 1], shot[i * 3u + 2]};
         if (w == s || Same_Light(c, w, s)) continue;
@@ -182,21 +178,74 @@ int Close(Display* dpy, Window w) {
     return x_failed ? 1 : 0;
 }
 
+// Whether the look shows the game's arrow at the X pointer's position: drawing it there once
+// more changes nothing.
+bool Arrow_Seen(const picture& look) {
+    if (!look.pointer_in) return false;
+    std::vector<uint32_t> now(look.pixels.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = uint32_t{look.pixels[i][0]} << 16 | uint32_t{look.pixels[i][1]} << 8 |
+                 look.pixels[i][2];
+    std::vector<uint32_t> drawn = now;
+    draw_pointer(drawn, look.pointer.x, look.pointer.y);
+    return drawn == now;
+}
+
+struct look_options {
+    double wait_seconds = 0;
+    std::string save_path;
+};
+
+bool Read_Options(int argc, char** argv, int from, look_options& o) {
+    for (int i = from; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--wait" && i + 1 < argc) {
+            o.wait_seconds = std::atof(argv[++i]);
+        } else if (arg == "--save" && i + 1 < argc) {
+            o.save_path = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Looks at the window until good(look) holds or the time is up; false when it could never be
+// read.
+template <class Good>
+bool Look_Until(Display* dpy, Window w, const look_options& o, picture& look, Good good) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<long>(o.wait_seconds * 1000));
+    bool seen = false;
+    for (;;) {
+        if (Look(dpy, w, look)) {
+            seen = true;
+            if (good(look)) break;
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(look_again);
+    }
+    if (!o.save_path.empty() && seen) Save(look, o.save_path);
+    if (!seen) std::fprintf(stderr, "lightrecall-windowcheck: cannot read window 0x%lx\n", w);
+    return seen;
+}
+
+int Arrow(Display* dpy, Window w, int argc, char** argv) {
+    look_options o;
+    if (!Read_Options(argc, argv, 3, o)) return usage();
+    picture look;
+    if (!Look_Until(dpy, w, o, look, Arrow_Seen)) return 1;
+    if (Arrow_Seen(look)) return 0;
+    std::fprintf(stderr, "lightrecall-windowcheck: no arrow at the pointer (driver %d, %d%s)\n",
+                 look.pointer.x, look.pointer.y, look.pointer_in ? "" : ", outside the window");
+    return 1;
+}
+
 int Compare(Display* dpy, Window w, int argc, char** argv) {
     if (argc < 4) return usage();
     const std::string shot_path = argv[3];
-    double wait_seconds = 0;
-    std::string save_path;
-    for (int i = 4; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--wait" && i + 1 < argc) {
-            wait_seconds = std::atof(argv[++i]);
-        } else if (arg == "--save" && i + 1 < argc) {
-            save_path = argv[++i];
-        } else {
-            return usage();
-        }
-    }
+    look_options o;
+    if (!Read_Options(argc, argv, 4, o)) return usage();
     int width = 0, height = 0;
     std::vector<uint8_t> shot;
     if (!read_png_rgb(shot_path, width, height, shot) || width != picture_w ||
@@ -206,25 +255,13 @@ int Compare(Display* dpy, Window w, int argc, char** argv) {
         return 2;
     }
     const light_colours lights = Lights();
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(static_cast<long>(wait_seconds * 1000));
     picture look;
     int differ = 0, first = -1;
-    bool seen = false;
-    for (;;) {
-        if (Look(dpy, w, look)) {
-            seen = true;
-            differ = Differences(look, shot, lights, first);
-            if (differ == 0) break;
-        }
-        if (std::chrono::steady_clock::now() >= until) break;
-        std::this_thread::sleep_for(look_again);
-    }
-    if (!save_path.empty() && seen) Save(look, save_path);
-    if (!seen) {
-        std::fprintf(stderr, "lightrecall-windowcheck: cannot read window 0x%lx\n", w);
-        return 1;
-    }
+    const bool seen = Look_Until(dpy, w, o, look, [&](const picture& p) {
+        differ = Differences(p, shot, lights, first);
+        return differ == 0;
+    });
+    if (!seen) return 1;
     if (differ == 0) return 0;
     const rgb& a = look.pixels[static_cast<size_t>(first)];
     std::fprintf(stderr,
@@ -241,14 +278,18 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string command = argv[1];
     Window w = 0;
-    if (!Read_Window(argv[2], w) || (command != "close" && command != "compare")) return usage();
+    if (!Read_Window(argv[2], w) ||
+        (command != "close" && command != "compare" && command != "arrow"))
+        return usage();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "lightrecall-windowcheck: no X server (DISPLAY)\n");
         return 2;
     }
     XSetErrorHandler(On_X_Error);
-    const int status = command == "close" ? Close(dpy, w) : Compare(dpy, w, argc, argv);
+    const int status = command == "close"   ? Close(dpy, w)
+                       : command == "arrow" ? Arrow(dpy, w, argc, argv)
+                                            : Compare(dpy, w, argc, argv);
     XCloseDisplay(dpy);
     return status;
 }
