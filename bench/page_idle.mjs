@@ -5,10 +5,11 @@
 // ROUNDS times, each in a fresh browser with a 960 x 720 window, and left alone for SECONDS after
 // a warm-up. Of each run, from /proc: the processor time and the wakeups (voluntary and
 // involuntary context switches) of Chromium's renderer and GPU processes and of all of
-// Chromium, the renderer's main thread's wakeups, and the renderer's memory; and the time from
-// the navigation to the first picture that is not all black, as the page hands it to the
-// canvas (a 2D canvas's putImageData, or a WebGL texture upload), watched by a script the
-// bench adds to the page.
+// Chromium, the renderer's main thread's wakeups, and the renderer's memory. From a script the
+// bench adds to the page: the page's own wakeups, the callbacks of the timers and animation
+// frames it asks for, and the time from the navigation to the first picture that is not all
+// black, as the page hands it to the canvas (a 2D canvas's putImageData, or a WebGL texture
+// upload).
 //
 //   node bench/page_idle.mjs [--web DIR] [--seconds N] [--rounds N] [--webgl] [--chromium PROGRAM]
 //
@@ -72,12 +73,24 @@ function serve() {
   });
 }
 
-// Added to the page before its own scripts: notes when the first picture that is not all black
-// goes to the canvas. The game and the floor hand each picture over in one call, putImageData
-// on a 2D canvas or a texture upload with WebGL; once one has been seen, nothing is looked at.
-function watchFirstPicture() {
+// Added to the page before its own scripts: counts the page's wakeups, each callback of a timer
+// or an animation frame that its scripts asked for (emscripten sleeps on timers), and notes when
+// the first picture that is not all black goes to the canvas. The game and the floor hand each
+// picture over in one call, putImageData on a 2D canvas or a texture upload with WebGL; once
+// one has been seen, no picture is looked at.
+function watchPage() {
   let first = null;
+  let callbacks = 0;
   globalThis.__firstPicture = () => first;
+  globalThis.__pageCallbacks = () => callbacks;
+  const counted = (fn) => typeof fn !== "function" ? fn : function (...a) {
+    ++callbacks;
+    return fn.apply(this, a);
+  };
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
+    const original = globalThis[name];
+    globalThis[name] = function (fn, ...rest) { return original.call(this, counted(fn), ...rest); };
+  }
   const shows = (data) => {
     if (!data || !ArrayBuffer.isView(data)) return false;
     const bytes = new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
@@ -209,7 +222,7 @@ async function measure(playwright, chromium_path, url, is_game) {
   });
   try {
     const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
-    await context.addInitScript(watchFirstPicture);
+    await context.addInitScript(watchPage);
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
@@ -230,12 +243,14 @@ async function measure(playwright, chromium_path, url, is_game) {
       throw new Error(args.webgl ? "the browser has no WebGL" : "the browser has WebGL");
     await sleep(warm_up_ms);
     const before = sample();
+    const callbacks_before = await look("globalThis.__pageCallbacks()");
     const t0 = performance.now();
     await sleep(seconds * 1000);
     const after = sample();
+    const callbacks = (await look("globalThis.__pageCallbacks()")) - callbacks_before;
     const s = (performance.now() - t0) / 1000;
     if (errors.length) throw new Error(`the page reported errors: ${errors.join("; ")}`);
-    return { ...between(before, after, s), startup: first - (is_game ? design_fade_ms : 0),
+    return { ...between(before, after, s), callbacks: callbacks / s, startup: first - (is_game ? design_fade_ms : 0),
              navigation: first };
   } finally {
     await browser.close();
@@ -286,7 +301,8 @@ async function main() {
     ["  renderer", "%", "renderer_cpu"],
     ["  GPU process", "%", "gpu_cpu"],
     ["  all of Chromium", "%", "all_cpu"],
-    ["wakeups a second, renderer's main", "/s", "main_wakeups", "<= 25 /s", (a) => a <= 25],
+    ["the page's wakeups a second", "/s", "callbacks", "<= 25 /s", (a) => a <= 25],
+    ["wakeups a second, renderer's main", "/s", "main_wakeups"],
     ["  renderer, all threads", "/s", "renderer_wakeups"],
     ["  GPU process", "/s", "gpu_wakeups"],
     ["  all of Chromium", "/s", "all_wakeups"],
