@@ -12,7 +12,8 @@ packages=(
   libgtest-dev libgmock-dev  # unit tests
   libbenchmark-dev     # benchmarks
   clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
-  xvfb xdotool libx11-dev  # the real window's test: an X server, input to it, screenshots
+  libx11-dev           # the game asks whether a window manager runs (fullscreen without one)
+  xvfb xdotool         # the real window's test: an X server, input to it
 )
 packages+=("$@")
 

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -76,7 +77,14 @@ void paint(floor_state& s) {
 void change_colour(floor_state& s) {
     s.lit = !s.lit;
     s.palette[blinking_register] = s.lit ? blink_lit : s.blink_unlit;
-    if (timing_log_on()) timing_log("palette", timing_clock_us());
+    if (timing_log_on()) {
+        // As the game logs a palette write: the register and its 6-bit colour.
+        const uint32_t c = s.palette[blinking_register];
+        char what[40];
+        std::snprintf(what, sizeof what, "palette %d %u %u %u", blinking_register, (c >> 18) & 63,
+                      (c >> 10) & 63, (c >> 2) & 63);
+        timing_log(what, timing_clock_us());
+    }
     s.changed = true;
 }
 

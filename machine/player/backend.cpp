@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "machine/player/display.h"
 #include "machine/player/key_map.h"
 #include "machine/player/page.h"
+#include "machine/player/poll_memory.h"
 #include "machine/player/timing_log.h"
 
 namespace {
@@ -49,17 +51,11 @@ const machine_start start = switch_on();
 
 int button_bits = 0;
 
-// What has happened that a poll may have to report: input events taken and ticks fallen due.
-// Each kind of poll remembers what it last returned with, and sleeps only when nothing is new.
-struct news {
-    uint64_t inputs = 0;
-    uint32_t ticks = 0;
-    bool operator==(const news&) const = default;
-};
+// What has happened that a poll may have to report, and what each kind of poll last saw.
 uint64_t inputs_taken = 0;
-std::array<news, 4> seen_by_poll{};
+std::array<poll_memory, 4> polls{};
 
-news news_now() { return {inputs_taken, machine_ticks_at(backend_now_us())}; }
+poll_news news_now() { return {inputs_taken, machine_ticks_at(backend_now_us())}; }
 
 // Closing the window ends the program as the boss key does: the system's tick handler back,
 // text mode (which closes the window), status 0.
@@ -124,6 +120,19 @@ void take_pointer(int wx, int wy) {
     mouse_move_to(p.x, p.y);
 }
 
+// The window moved or changed its size under a pointer standing still (fullscreen, say): no
+// motion event tells where the pointer now is on the picture, so it is asked for.
+void pointer_after_window_change() {
+    if (on_the_page || !display_is_open()) return;
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(display_window(), &wx, &wy);
+    SDL_GetWindowSize(display_window(), &w, &h);
+    if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return;
+    take_pointer(gx - wx, gy - wy);
+    ++inputs_taken;
+}
+
 void take_button(const SDL_MouseButtonEvent& b) {
     int bit = 0;
     if (b.button == SDL_BUTTON_LEFT) bit = 1;
@@ -146,6 +155,9 @@ void take_event(const SDL_Event& e) {
                 mouse_set_buttons(0);
                 ++inputs_taken;
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_MOVED)
+                pointer_after_window_change();
             display_window_event(e.window);
             break;
         case SDL_KEYDOWN:
@@ -225,9 +237,9 @@ void backend_wait_until_us(uint64_t until_us) {
 }
 
 void backend_poll(poll_kind kind) {
-    news& seen = seen_by_poll[static_cast<size_t>(kind)];
+    poll_memory& m = polls[static_cast<size_t>(kind)];
     keep_up();
-    if (news_now() == seen) {
+    if (poll_must_sleep(m, news_now())) {
         // Nothing new for this poll: sleep until the next tick, or an input event, or for the
         // retrace bit its next change; presents fall due on the way.
         uint64_t until = machine_next_tick_us();
@@ -235,7 +247,7 @@ void backend_poll(poll_kind kind) {
             until = std::min(until, machine_next_retrace_change_us(backend_now_us()));
         sleep_until(until, true);
     }
-    seen = news_now();
+    poll_returned(m, news_now());
     machine_run_due_ticks();
 }
 
@@ -255,8 +267,12 @@ void backend_speaker(unsigned freq) {
 }
 
 // The picture is taken through dac_read at each refresh: nothing to keep here.
-void backend_palette_written(int, uint8_t, uint8_t, uint8_t) {
-    if (timing_log_on()) timing_log("palette", timing_clock_us());
+void backend_palette_written(int reg, uint8_t red, uint8_t green, uint8_t blue) {
+    if (timing_log_on()) {
+        char what[40];
+        std::snprintf(what, sizeof what, "palette %d %d %d %d", reg, red, green, blue);
+        timing_log(what, timing_clock_us());
+    }
 }
 
 void backend_vector_changed(int, const char*) {}

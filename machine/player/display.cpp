@@ -17,6 +17,7 @@
 #include "machine/player/page.h"
 #include "machine/player/scale.h"
 #include "machine/player/timing_log.h"
+#include "machine/player/window_manager.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ struct display_state {
     uint64_t last_present_us = 0;
     uint64_t presents = 0;
     bool redraw = true;  // show the picture even if unchanged
+    // Fullscreen made by hand, where no window manager does it: the window as it was before.
+    bool covering = false;
+    SDL_Rect windowed{};
     // For the timing log: presents before the first picture that is not all black are marked
     // (the start-up's figure); once one has shown, no picture is looked at again.
     bool pictured = false;
@@ -448,10 +452,32 @@ void display_textures_lost() {
 
 void display_toggle_fullscreen() {
     if (!display) return;
-    SDL_Window* w = display->window.get();
+    display_state& d = *display;
+    SDL_Window* w = d.window.get();
+    d.redraw = true;
+    if (d.covering) {
+        // Back to the window it was.
+        d.covering = false;
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, d.windowed.w, d.windowed.h);
+        SDL_SetWindowPosition(w, d.windowed.x, d.windowed.y);
+        return;
+    }
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    display->redraw = true;
+    if (full || window_manager_present(w)) {
+        SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // No window manager would act on fullscreen: the window itself covers its display.
+    SDL_Rect bounds{};
+    const int index = SDL_GetWindowDisplayIndex(w);
+    if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0) return;
+    SDL_GetWindowPosition(w, &d.windowed.x, &d.windowed.y);
+    SDL_GetWindowSize(w, &d.windowed.w, &d.windowed.h);
+    d.covering = true;
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
 }
 
 const char* display_renderer_name() { return display ? display->renderer_name.c_str() : ""; }

@@ -40,7 +40,8 @@ void display_window_event(const SDL_WindowEvent& event);
 // The renderer lost its textures (SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET).
 void display_textures_lost();
 
-// Alt+Enter: desktop fullscreen on and off.
+// Alt+Enter: fullscreen on and off. Where a window manager runs, the desktop's fullscreen;
+// without one (a bare X server), the window made to cover its display, and back.
 void display_toggle_fullscreen();
 
 // The renderer in use ("software", "opengl", ...), or "" when no window is open.

@@ -52,7 +52,8 @@ struct vm_state {
     uint64_t idle_base_us = 0;       // the clock when the current run started
     uint64_t run_stop_us = no_stop;  // where the clock stops: stop_us, or the idle limit
     int buttons = 0;
-    uint64_t keys_accepted = 0;  // scripted keys the buffer had room for
+    uint64_t keys_accepted = 0;         // scripted keys the buffer had room for
+    uint64_t hidden_pointer_reads = 0;  // mouse reads made while the pointer was hidden
 
     std::vector<vm_tone> tones;
     bool tone_sounding = false;
@@ -178,7 +179,8 @@ void backend_wait_until_us(uint64_t until_us) {
     machine_run_due_ticks();
 }
 
-void backend_poll(poll_kind) {
+void backend_poll(poll_kind kind) {
+    if (kind == poll_kind::mouse && !mouse_pointer_visible()) ++vm.hidden_pointer_reads;
     advance_to(vm.now_us + vm.config.poll_step_us);
     machine_run_due_ticks();
 }
@@ -316,6 +318,7 @@ unsigned vm_stray_frees() { return vm.stray_frees; }
 unsigned vm_blocks_held() { return static_cast<unsigned>(vm.blocks.size()); }
 unsigned vm_keys_waiting() { return static_cast<unsigned>(keyboard_keys_waiting()); }
 uint64_t vm_keys_taken() { return vm.keys_accepted - vm_keys_waiting(); }
+uint64_t vm_hidden_pointer_reads() { return vm.hidden_pointer_reads; }
 const unsigned char* vm_frame() { return vga_memory; }
 void vm_palette(int reg, uint8_t rgb[3]) { dac_read(reg, rgb); }
 int vm_video_mode() { return current_video_mode(); }

@@ -68,6 +68,9 @@ const unsigned char* vm_frame();  // the 64,000-byte frame
 void vm_palette(int reg, uint8_t rgb[3]);
 int vm_video_mode();
 bool vm_pointer_visible();
+// How many times the program has read the mouse (its buttons and position) while the pointer
+// was hidden: a screen that takes clicks without showing where they land.
+uint64_t vm_hidden_pointer_reads();
 
 struct vm_tone {
     unsigned freq;

@@ -6,7 +6,9 @@
 # program must end with status 0. At each screen the window, scaled back to 320 x 200, must
 # agree with the virtual machine's shot of the same screen (the replay tool's shots of the same
 # tour), the game's pointer included, allowing only for the lights the blinkers light at random;
-# on the main menu, the board sizes and the game the arrow must show at the pointer.
+# on the main menu, the board sizes and the game the arrow must show at the pointer. On the main
+# menu, Alt+Enter must fill the screen with the whole picture and a second one give the window
+# back.
 # Second run: the window is closed, as a window manager's close button does (WM_DELETE_WINDOW),
 # at a random moment of the same tour; the program must end with status 0.
 #
@@ -161,6 +163,28 @@ expect_arrow() {
 
 key() { xdotool key "$1"; }
 
+# The window's size, as "WIDTHxHEIGHT".
+window_size() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }'; }
+
+# Alt+Enter covers the whole X screen (there is no window manager here) with the whole picture,
+# and a second Alt+Enter gives the window back; the screen of shot NAME shows all the while,
+# and the arrow stays under the pointer, which the window moved under.
+fullscreen_and_back() {
+    xdotool key alt+Return
+    for _ in $(seq 50); do [ "$(window_size)" = 1280x1024 ] && break; sleep 0.1; done
+    [ "$(window_size)" = 1280x1024 ] || fail "Alt+Enter left the window at $(window_size)"
+    expect_arrow "$1-fullscreen"
+    # The parked place of the shots in a 1280 x 1024 window: the picture is 1280 x 960, 32 down.
+    xdotool mousemove --window "$window" 42 322
+    expect "$1"
+    xdotool key alt+Return
+    for _ in $(seq 50); do [ "$(window_size)" = 960x720 ] && break; sleep 0.1; done
+    [ "$(window_size)" = 960x720 ] || fail "a second Alt+Enter left the window at $(window_size)"
+    park_pointer
+    expect "$1"
+    echo "window tour: fullscreen and back"
+}
+
 # A click at a picture pixel with the button held HOLD ms (100 by default); 0 is a tap, the
 # press and the release sent together. The pointer is parked again afterwards.
 click() {
@@ -194,7 +218,7 @@ tour_step() {
     case $1 in
         0) expect intro1 ;;
         1) key space; expect intro2 ;;
-        2) key Return; expect menu; expect_arrow menu ;;
+        2) key Return; expect menu; expect_arrow menu; fullscreen_and_back menu ;;
         3) click 159 84 0; expect board; expect_arrow board ;;
         4) click 159 161 0; expect menu2 ;;
         # Still the same screen a second later: each click chose once.

@@ -383,8 +383,8 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
         const uint64_t before = display_present_count();
         const uint64_t last = display_last_present_us();
         c.make();
-        backend_poll(poll_kind::keyboard);
-        // Presented within the poll, at once or when a refresh had passed since the last one.
+        // Presented once, at once or when a refresh had passed since the last one.
+        EXPECT_TRUE(poll_until([&] { return display_present_count() > before; }));
         EXPECT_EQ(display_present_count(), before + 1);
         EXPECT_GE(display_last_present_us(), last + refresh);
     }

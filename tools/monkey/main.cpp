@@ -189,6 +189,7 @@ void Monkey_Tick() {
     Follow_Screens();
     Follow_Game();
     std::string problem = Check_Tick(run.watch, now);
+    if (problem.empty()) problem = Check_Pointer(run.watch, Is_Page_Sequence(run.view.screen));
     if (problem.empty() && run.view.screen == monkey_screen::main_menu && run.menu_started &&
         now - run.last_open_ms >= main_menu_rest_ms)
         problem = Check_Resting(run.watch);

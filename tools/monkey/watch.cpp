@@ -102,6 +102,7 @@ std::string Where_Text() {
 
 void Start_Watch(monkey_watch& w, uint64_t now) {
     w.last_progress_ms = now;
+    w.hidden_pointer_reads = vm_hidden_pointer_reads();
     w.keys_taken = vm_keys_taken();
     w.next_frame_check_ms = now;
     std::memcpy(w.frame.data(), vm_frame(), w.frame.size());
@@ -145,6 +146,16 @@ std::string Check_Tick(monkey_watch& w, uint64_t now) {
     if (now - w.last_progress_ms > w.limits.stall_ms)
         return "no key taken and nothing changed on the screen for " +
                std::to_string((now - w.last_progress_ms) / 1000) + " s of virtual time";
+    return {};
+}
+
+std::string Check_Pointer(monkey_watch& w, bool on_a_page) {
+    const uint64_t hidden_reads = vm_hidden_pointer_reads();
+    if (hidden_reads != w.hidden_pointer_reads) {
+        w.hidden_pointer_reads = hidden_reads;
+        return "the program looked for a click with the pointer hidden";
+    }
+    if (on_a_page && vm_pointer_visible()) return "the pointer shows on a page";
     return {};
 }
 

@@ -25,7 +25,8 @@ struct monkey_watch {
     unsigned most_blocks = 0;
     int resting_blocks = -1;  // blocks held while the main menu first waited; -1 until then
 
-    uint64_t last_progress_ms = 0;  // when a key was last taken or the screen last changed
+    uint64_t hidden_pointer_reads = 0;  // mouse reads with the pointer hidden, so far
+    uint64_t last_progress_ms = 0;      // when a key was last taken or the screen last changed
     uint64_t keys_taken = 0;
     uint64_t next_frame_check_ms = 0;
     std::array<unsigned char, 64000> frame{};
@@ -36,6 +37,9 @@ struct monkey_watch {
 void Start_Watch(monkey_watch& w, uint64_t now);
 // The checks of one tick, from inside the tick handler; what went wrong, or nothing.
 std::string Check_Tick(monkey_watch& w, uint64_t now);
+// The pointer where the player needs it: every look at the mouse is made with the pointer
+// shown, and a page (which takes no clicks) never shows it.
+std::string Check_Pointer(monkey_watch& w, bool on_a_page);
 // The main menu waiting for the player: every time the same blocks are held as the first time
 // (the double buffer), and the stack is as deep, give or take the ways the menu polls, however
 // many games and screens came before.
