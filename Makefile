@@ -20,7 +20,7 @@ WEB_BUILD ?= build-web
 WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build run test bench clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps
+.PHONY: deps build run test bench package clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps
 
 deps:
 	@bash tools/install-deps.sh
@@ -35,11 +35,15 @@ run: build
 
 # With a web build present, the page is brought up to date and its test runs too (in headless
 # Chromium).
-test: build $(if $(wildcard $(WEB_BUILD)/index.html),web web-test-deps)
+test: build $(if $(wildcard $(WEB_BUILD)/site/index.html),web web-test-deps)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	cd $(BUILD) && ./bench/lightrecall-bench
+
+# The Debian package, into $(BUILD)/package.
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake
 
 SAN_CONFIGURE = cmake -S . -B $(SAN_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	-DLIGHTRECALL_FUZZ=ON
@@ -68,7 +72,8 @@ monkey-sanitize: deps
 	$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS) --target lightrecall-monkey paint-pictures
 	$(SAN_ENV) $(SAN_BUILD)/lightrecall-monkey --data $(SAN_BUILD)/data $(MONKEY_ARGS)
 
-# The page in $(WEB_BUILD), with the pictures the desktop build paints.
+# The page in $(WEB_BUILD), with the pictures the desktop build paints; what a server serves, in
+# $(WEB_BUILD)/site.
 web: build
 	JOBS=$(JOBS) bash tools/web/build.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE) $(CMAKE_FLAGS)
 
@@ -80,7 +85,7 @@ web-sdl2: deps
 
 # Serves the page on this machine only and prints the address to open.
 web-run: web
-	python3 tools/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)
+	python3 tools/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # What the page's test needs: Debian's Chromium, and the driver for it from npm.
 web-test-deps: web/test/node_modules/.package-lock.json

@@ -5,5 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-// A size x size picture, 8-bit RGB, rows from the top, red first (size at least 16).
+// A size x size picture, 8-bit RGBA (the last byte the opacity), rows from the top, red first
+// (size at least 16).
 std::vector<uint8_t> paint_icon(int size);

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
         const int size = std::atoi(argv[3]);
         const std::vector<uint8_t> icon = paint_icon(size);
-        if (size < 16 || !write_png_rgb(argv[2], size, size, icon.data())) {
+        if (size < 16 || !write_png_rgba(argv[2], size, size, icon.data())) {
             std::fprintf(stderr, "cannot write the icon %s\n", argv[2]);
             return 1;
         }

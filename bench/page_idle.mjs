@@ -1,7 +1,8 @@
 // The page at rest in headless Chromium, next to the floor page: the least SDL2 program that
 // shows what the game shows while it waits (bench/floor/floor.cpp, built into the web build's
-// floor/ folder), on one browser timer every 440 ms. The web build is served on 127.0.0.1 as
-// make web-run serves it; the game's page and the floor page are opened one after the other,
+// floor/ folder, beside the site/ a server serves), on one browser timer every 440 ms. Both are
+// served on 127.0.0.1 as make web-run serves the site; the game's page and the floor page are
+// opened one after the other,
 // ROUNDS times, each in a fresh browser with a 960 x 720 window, and left alone for SECONDS after
 // a warm-up. Of each run, from /proc: the processor time and the wakeups (voluntary and
 // involuntary context switches) of Chromium's renderer and GPU processes and of all of
@@ -41,7 +42,8 @@ const picture_wait_ms = 30000;
 const design_fade_ms = 600;
 const viewport = { width: 960, height: 720 };
 
-for (const f of ["index.html", "lightrecall.js", "floor/index.html", "floor/lightrecall-floor.js"]) {
+for (const f of ["site/index.html", "site/lightrecall.js", "floor/index.html",
+                 "floor/lightrecall-floor.js"]) {
   if (!existsSync(join(web, f))) {
     console.error(`page_idle.mjs: no ${f} in ${web} (bench/page_idle.sh builds both pages)`);
     process.exit(2);
@@ -58,9 +60,9 @@ function findChromium() {
   process.exit(2);
 }
 
-// Serves the web build as make web-run does; resolves to the server and its address.
-function serve() {
-  const server = spawn("python3", [join(root, "tools/web/serve.py"), "--port", "0", web],
+// Serves a folder as make web-run serves the site; resolves to the server and its address.
+function serve(folder) {
+  const server = spawn("python3", [join(root, "tools/web/serve.py"), "--port", "0", folder],
                        { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((done, failed) => {
     let out = "";
@@ -283,16 +285,18 @@ async function main() {
     console.error("page_idle.mjs: no playwright-core in web/test/node_modules (make web-test-deps)");
     process.exit(2);
   }
-  const { server, address } = await serve();
+  const site = await serve(join(web, "site"));
+  const floor = await serve(join(web, "floor"));
   const runs = { game: [], floor: [] };
   try {
     for (let r = 1; r <= rounds; ++r) {
       console.error(`round ${r} of ${rounds}: the game's page, the floor page, ${seconds} s each`);
-      runs.game.push(await measure(playwright, chromium_path, address, true));
-      runs.floor.push(await measure(playwright, chromium_path, `${address}floor/`, false));
+      runs.game.push(await measure(playwright, chromium_path, site.address, true));
+      runs.floor.push(await measure(playwright, chromium_path, floor.address, false));
     }
   } finally {
-    server.kill();
+    site.server.kill();
+    floor.server.kill();
   }
 
   const figure = (who, key) => stats(runs[who].map((run) => run[key]));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD: installs the build into a fresh prefix (with a space in its path) and
 # checks what a player gets: the program, the pictures and scores.dat, the desktop entry and its
-# icon, and the installed program starting from a folder without pictures.
+# icon, the metainfo and the manual page, and the installed program starting from a folder
+# without pictures.
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d)
@@ -23,7 +24,9 @@ entry="$prefix/share/applications/lightrecall.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx '\[Desktop Entry\]' "$entry" || fail "the entry has no group header"
 grep -qxF "Exec=\"$prefix/bin/lightrecall\"" "$entry" || { cat "$entry"; fail "Exec is not the quoted program"; }
-grep -qxF "Icon=$icon" "$entry" || { cat "$entry"; fail "Icon is not the installed icon"; }
+grep -qx "Icon=lightrecall" "$entry" || { cat "$entry"; fail "Icon is not the theme's lightrecall"; }
+[ -f "$prefix/share/metainfo/org.lightrecall.lightrecall.metainfo.xml" ] || fail "no metainfo"
+[ -f "$prefix/share/man/man6/lightrecall.6.gz" ] || fail "no manual page"
 
 # Started from a folder without pictures, it finds its own; SIGTERM then ends it as closing the
 # window does, with status 0. Without its pictures it would stop at once with status 1.

@@ -41,4 +41,7 @@ void Pause() {
         const uint8_t* c = after_pause[n];
         Set_Register(int16_t(first_light_register + n), c[0], c[1], c[2]);
     }
+    // Clicks are not read while paused: the pointer, shown all along, is shown again so that a
+    // click made during the pause (on the pause button, hoping to end it) does not count.
+    Show_Pointer();
 }

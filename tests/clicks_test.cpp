@@ -173,6 +173,25 @@ TEST(HeldOnThePanelTest, AClickDuringAFlashIsTheNextAnswer) {
     EXPECT_EQ(o.after.i, 3) << "turn 2 repeated in full";
 }
 
+// The pause takes no clicks, only a key: a click on the pause button while paused, made by a
+// player who hopes it ends the pause, must not pause the game again once the key has.
+TEST(HeldOnThePanelTest, AClickWhilePausedIsNotTakenAfterThePause) {
+    scenario sc;
+    sc.when = At_Turn_Two_Answer;
+    sc.move = Click_Zone(game_zone::pause);
+    sc.observe_ms = 3000;
+    int step = 0;
+    sc.after = [&](const half_state&, uint64_t since_ms) {
+        if (step == 0 && since_ms >= 500) return ++step, Click_Zone(game_zone::pause);
+        if (step == 1 && since_ms >= 1000) return ++step, Press_Key('x');
+        return Wait();
+    };
+    const observed o = Play_Scenario(sc, data_dir);
+    ASSERT_EQ(step, 2);
+    EXPECT_EQ(Count_Tones(o.tones, 600), 1u) << "paused once";
+    EXPECT_NE(Register(220), (rgb{5, 5, 5})) << "the lights are back";
+}
+
 // ---- Taps: down and up at the same moment ----------------------------------------------------
 
 TEST(TapTest, ATapChoosesOnTheMainMenuWhereItWasMade) {

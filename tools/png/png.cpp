@@ -36,18 +36,22 @@ struct file_closer {
 
 }  // namespace
 
-bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
-    if (width <= 0 || height <= 0 || rgb == nullptr) return false;
+namespace {
+
+// An 8-bit picture of channels 3 (RGB) or 4 (RGBA) bytes a pixel.
+bool write_png(const std::string& path, int width, int height, const uint8_t* pixels,
+               int channels) {
+    if (width <= 0 || height <= 0 || pixels == nullptr) return false;
     // Keep the raw size well inside what one compress2 call takes.
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > (1u << 26)) return false;
 
     // Each row is preceded by its filter byte, 0 (none).
-    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t row = static_cast<size_t>(width) * channels;
     std::vector<uint8_t> raw((row + 1) * static_cast<size_t>(height));
     for (int r = 0; r < height; ++r) {
         uint8_t* dst = raw.data() + static_cast<size_t>(r) * (row + 1);
         dst[0] = 0;
-        const uint8_t* src = rgb + static_cast<size_t>(r) * row;
+        const uint8_t* src = pixels + static_cast<size_t>(r) * row;
         std::copy(src, src + row, dst + 1);
     }
 
@@ -61,11 +65,11 @@ bool write_png_rgb(const std::string& path, int width, int height, const uint8_t
     std::vector<uint8_t> header;
     put_u32(header, static_cast<uint32_t>(width));
     put_u32(header, static_cast<uint32_t>(height));
-    header.push_back(8);  // bit depth
-    header.push_back(2);  // colour type: RGB
-    header.push_back(0);  // compression: deflate
-    header.push_back(0);  // filter method
-    header.push_back(0);  // no interlace
+    header.push_back(8);                      // bit depth
+    header.push_back(channels == 4 ? 6 : 2);  // colour type: RGBA or RGB
+    header.push_back(0);                      // compression: deflate
+    header.push_back(0);                      // filter method
+    header.push_back(0);                      // no interlace
     put_chunk(out, "IHDR", header.data(), header.size());
     put_chunk(out, "IDAT", packed.data(), packed_size);
     put_chunk(out, "IEND", nullptr, 0);
@@ -74,6 +78,16 @@ bool write_png_rgb(const std::string& path, int width, int height, const uint8_t
     if (!file) return false;
     if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) return false;
     return std::fclose(file.release()) == 0;
+}
+
+}  // namespace
+
+bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+    return write_png(path, width, height, rgb, 3);
+}
+
+bool write_png_rgba(const std::string& path, int width, int height, const uint8_t* rgba) {
+    return write_png(path, width, height, rgba, 4);
 }
 
 bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {

@@ -6,7 +6,7 @@
 #   tools/web/build.sh NATIVE_BUILD WEB_BUILD CACHE_DIR [CMAKE_FLAG...]
 #
 # NATIVE_BUILD is the desktop build, whose painter has painted the pictures into its data folder
-# and the icon beside it.
+# and the icons into its icons folder. The site a server serves is WEB_BUILD/site.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,14 +23,14 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 sdl2_dir=$(JOBS=$jobs bash tools/web/sdl2.sh "$cache")
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DSDL2_DIR="$sdl2_dir" \
   -DLIGHTRECALL_WEB_DATA="$(cd "$native/data" && pwd)" \
-  -DLIGHTRECALL_WEB_ICON="$(cd "$native" && pwd)/lightrecall.png" "$@"
+  -DLIGHTRECALL_WEB_ICONS="$(cd "$native" && pwd)/icons/hicolor" "$@"
 cmake --build "$out" -j "$jobs"
 
-# What a player downloads.
+# What a server serves, and a player downloads.
 total=0
-for f in index.html favicon.png lightrecall.js lightrecall.wasm lightrecall.data; do
-  size=$(stat -c %s "$out/$f")
+for f in "$out"/site/*; do
+  size=$(stat -c %s "$f")
   total=$((total + size))
-  printf '  %-18s %8d bytes\n' "$f" "$size"
+  printf '  %-22s %8d bytes\n' "$(basename "$f")" "$size"
 done
-printf 'The page is in %s: %d bytes in all (make web-run serves it)\n' "$out" "$total"
+printf 'The page is in %s/site: %d bytes in all (make web-run serves it)\n' "$out" "$total"

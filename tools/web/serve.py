@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Serves the page's folder (build-web) on 127.0.0.1 and prints the address to open.
+"""Serves the page's folder (build-web/site) on 127.0.0.1 and prints the address to open.
 
     serve.py [--port N] FOLDER      (port 0: any free port; the default is 8000)
 
@@ -16,7 +16,8 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     # WebAssembly compiles while it downloads only when served with its own type.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".data": "application/octet-stream"}
+                      ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         # A new build is seen at the next reload.

@@ -115,16 +115,11 @@ export function toGamePixels(shot) {
 }
 
 // Which game pixels a comparison leaves out: those drawn in the lights' palette registers
-// (220 to 231), which blink at random on most screens, and the game's mouse pointer, which the
-// replay tool's shots leave out (11 x 16 pixels from its tip).
-export function maskFor(pcxIndexes, pointer) {
+// (220 to 231), which blink at random on most screens. Everything else the player sees is
+// compared, the game's pointer included (the replay tool's shots draw it too).
+export function maskFor(pcxIndexes) {
   const mask = new Uint8Array(WIDTH * HEIGHT);
   for (let i = 0; i < mask.length; i++) mask[i] = pcxIndexes[i] >= 220 && pcxIndexes[i] <= 231;
-  if (pointer) {
-    const left = Math.floor(pointer.x / 2);
-    for (let y = pointer.y; y < Math.min(HEIGHT, pointer.y + 16); y++)
-      for (let x = left; x < Math.min(WIDTH, left + 11); x++) mask[y * WIDTH + x] = 1;
-  }
   return mask;
 }
 

@@ -1,24 +1,29 @@
-// The page in headless Chromium, as a player takes it. The web build is served on 127.0.0.1 as
-// make web-run serves it, and played twice:
+// The page in headless Chromium, as a player takes it. The web build's site is served on
+// 127.0.0.1 as make web-run serves it, and played four times:
 //
 // - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
 //   fullscreen button, the main menu, QUIT and YES clicked, the two last pages turned, and the
 //   notice that the game has ended; on the way, the keys go to the canvas and the sound starts
 //   with the first key, not before;
 // - without WebGL (SDL draws on a 2D canvas), in a window taller than 4:3: the intro, the main
-//   menu, then B and the notice.
+//   menu, then B and the notice;
+// - on a phone-sized touch screen (390 x 844, three device pixels to one): the intro, a tap on
+//   QUIT, a short touch (100 ms) on YES, the two last pages and the notice.
+// - on the same phone with the fingers alone, the key bar and taps, in portrait and turned to
+//   landscape (touch_run.mjs);
+// - offline after one visit, and with a new build put on the server (offline_run.mjs).
 //
 // Each screen is waited for by comparing the canvas, taken back to 320 x 200, with the virtual
-// machine's shot of the same screen (the replay tool's `shot` event), leaving out only the
-// blinking lights and the pointer. Neither pass may show an error on the page.
+// machine's shot of the same screen (the replay tool's `shot` event), the game's pointer
+// included, leaving out only the blinking lights. No pass may show an error on the page.
 //
 //   node page_test.mjs --web DIR --data DIR --replay PROGRAM [--chromium PROGRAM]
 //
-// DIR of --web is the web build (make web), --data the pictures it packs, PROGRAM of --replay
-// the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
+// DIR of --web is the web build's site (build-web/site), --data the pictures it packs, PROGRAM
+// of --replay the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
 // status: 0 passed, 1 failed, 77 skipped (no web build).
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -26,6 +31,8 @@ import { parseArgs } from "node:util";
 
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
+import { offlineRun } from "./offline_run.mjs";
+import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -39,19 +46,20 @@ for (const name of ["web", "data", "replay"]) {
   }
 }
 const web = resolve(args.web);
-const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data"];
+const page_files = ["index.html", "lightrecall.js", "lightrecall.wasm", "lightrecall.data",
+                    "sw.js", "manifest.webmanifest"];
 if (!page_files.every((f) => existsSync(join(web, f)))) {
   console.log(`No web build in ${web} (make web builds it): the page's test is skipped.`);
   process.exit(77);
 }
 
 const screen_wait_ms = 20000;
-const click_settle_ms = 1000;
 
 // The way through the game, with the virtual machine's time of each shot (each screen has
 // settled by then) and the input that leaves the screen. Pointer positions are the mouse
-// driver's (x 0..639, y 0..199).
-const corner = { x: 639, y: 199 };
+// driver's (x 0..639, y 0..199). The pointer starts off every zone, at picture pixel (10, 60);
+// after a click it stays where the click was, on the page as on the machine.
+const parked = { x: 21, y: 60 };
 const screens = [
   { name: "intro1", picture: "tqintro1.pcx", shot_ms: 1500, key: "a" },
   { name: "intro2", picture: "tqintro2.pcx", shot_ms: 3500, key: "a" },
@@ -76,11 +84,11 @@ function findChromium() {
   fail("no chromium on PATH (make test installs Debian's; --chromium or CHROMIUM names another)");
 }
 
-// The virtual machine's shots of every screen, from a script of the same way through.
-function machineShots(work) {
-  const lines = [`at 0 move ${corner.x} ${corner.y}`];
+// The virtual machine's shots of every screen of a way, from a script of the same way through.
+function machineShots(work, way = screens) {
+  const lines = [`at 0 move ${parked.x} ${parked.y}`];
   let t = 0;
-  for (const s of screens) {
+  for (const s of way) {
     lines.push(`at ${s.shot_ms} shot ${s.name.replace(/ /g, "_")}.png`);
     t = s.shot_ms + 500;
     lines.push(s.key ? `at ${t} key ${s.key}` : `at ${t} click ${s.click.x} ${s.click.y}`);
@@ -90,15 +98,16 @@ function machineShots(work) {
   const record = execFileSync(resolve(args.replay), ["--data", resolve(args.data), "way.script"],
                               { cwd: work, encoding: "utf8" });
   if (!/ exit 0$/m.test(record)) fail("the virtual machine's run did not end with status 0");
-  for (const s of screens) {
+  for (const s of way) {
     s.expected = decodePng(readFileSync(join(work, `${s.name.replace(/ /g, "_")}.png`)));
     s.indexes = decodePcx(readFileSync(join(resolve(args.data), s.picture)));
   }
 }
 
-// Serves the web build as make web-run does; resolves to the address it prints.
-function serve() {
-  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", web],
+// Serves the web build (or another folder) as make web-run does; resolves to the address it
+// prints.
+function serve(folder = web) {
+  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", folder],
                        { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((done, failed) => {
     let out = "";
@@ -117,14 +126,32 @@ function savePpm(path, picture) {
                                      picture.rgb]));
 }
 
-async function waitForScreen(cdp, s, pointer, work) {
-  const mask = maskFor(s.indexes, pointer);
+// Where the canvas stands on the page, and the picture's place in it (SDL keeps 4:3 inside the
+// canvas, with black bars).
+async function canvasPlace(look) {
+  const box = JSON.parse(await look(
+    "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"));
+  const inner = letterbox(Math.round(box.width), Math.round(box.height));
+  return { box, rect: { ...inner, x: box.x + inner.x, y: box.y + inner.y } };
+}
+
+// Waits until the page shows the screen s; s.mask may leave out more of the picture.
+async function waitForScreen(cdp, look, s, work, scale, page) {
+  const mask = maskFor(s.indexes);
+  s.mask?.(mask);
   const until = Date.now() + screen_wait_ms;
   let last;
   for (;;) {
     // Straight from the browser: Playwright's screenshots run script in the page as a gesture.
-    const { data } = await cdp.send("Page.captureScreenshot", { format: "png" });
-    const shot = Buffer.from(data, "base64");
+    // The canvas alone, at the screen's own pixels.
+    const { box } = await canvasPlace(look);
+    // A phone's three device pixels to one are Playwright's own emulation, which only its
+    // screenshots see; there, a screenshot's gesture does not matter (the sound is not checked).
+    const clip = { x: box.x, y: box.y, width: box.width, height: box.height };
+    const shot = scale === 1
+      ? Buffer.from((await cdp.send("Page.captureScreenshot",
+                                    { format: "png", clip: { ...clip, scale } })).data, "base64")
+      : await page.screenshot({ clip });
     const seen = toGamePixels(decodePng(shot));
     last = differences(seen, s.expected, mask);
     if (last.count === 0) return;
@@ -151,6 +178,9 @@ async function main() {
   }
   const work = mkdtempSync(join(tmpdir(), "lightrecall-page-"));
   machineShots(work);
+  mkdirSync(join(work, "touch"));
+  machineShots(join(work, "touch"), touch_way);
+  prepareTouchWay();
 
   const { server, address } = await serve();
   try {
@@ -168,7 +198,17 @@ async function main() {
                work, { viewport: { width: 1000, height: 700 }, way: screens, webgl: true });
     console.log("Without WebGL:");
     await play(await launch(["--disable-webgl", "--disable-gpu"]), address, work,
-               { viewport: { width: 800, height: 760 }, way: screens.slice(0, 3), boss: true });
+               { viewport: { width: 800, height: 760 }, way: screens.slice(0, 3), webgl: false,
+                 boss: true });
+    console.log("On a phone's touch screen:");
+    await play(await launch(["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]), address,
+               work, { viewport: { width: 390, height: 844 }, way: screens, touch: true });
+    const webgl = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+    console.log("On a phone, with the fingers alone:");
+    await touchRun({ browser: await launch(webgl), address, work, waitForScreen, parked, fail });
+    console.log("Offline, and a new build:");
+    await offlineRun({ browser: await launch(webgl), web, work, here, serve, waitForScreen,
+                       intro: screens[0], fail });
   } finally {
     server.kill();
   }
@@ -177,9 +217,13 @@ async function main() {
 }
 
 // One way through the page in a fresh browser, which it closes.
-async function play(browser, address, work, { viewport, way, webgl = false, boss = false }) {
+async function play(browser, address, work,
+                    { viewport, way, webgl = true, boss = false, touch = false }) {
   try {
-    const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+    // A phone has three device pixels to a CSS pixel: the picture sharp at 3.66 to a pixel.
+    const scale = touch ? 3 : 1;
+    const context = await browser.newContext({ viewport, deviceScaleFactor: scale,
+                                               hasTouch: touch, isMobile: touch });
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
@@ -191,25 +235,37 @@ async function play(browser, address, work, { viewport, way, webgl = false, boss
     const look = async (expression) =>
       (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
     const audio = () => look("String(globalThis.Module?.SDL2?.audioContext?.state)");
-    const rect = letterbox(viewport.width, viewport.height);
-
     const opened = Date.now();
     await page.goto(address);
     if ((await look("!!document.createElement('canvas').getContext('webgl')")) !== webgl)
       fail(webgl ? "the browser has no WebGL" : "the browser has WebGL");
-    await page.mouse.move(viewport.width - 1, viewport.height - 1);
-    let pointer = corner;
+    let clicks = 0;
     for (const [i, s] of way.entries()) {
-      await waitForScreen(cdp, s, pointer, work);
+      await waitForScreen(cdp, look, s, work, scale, page);
       console.log(`  ${s.name}: as on the virtual machine` +
                   (i === 0 ? `, ${Date.now() - opened} ms after the page was opened` : ""));
+      const { rect } = await canvasPlace(look);
       if (i === 0) {
+        // The pointer where the machine has it; the game takes it now that its window is up.
+        const p = pagePoint(rect, Math.floor(parked.x / 2), parked.y);
+        // A finger takes it there with a tap on the page, which takes no clicks: the tap must
+        // not act on the screens that follow.
+        if (touch) {
+          await page.touchscreen.tap(p.x, p.y);
+        } else {
+          await page.mouse.move(p.x, p.y, { steps: 2 });
+        }
         if ((await look("document.activeElement?.id")) !== "canvas")
           fail("the canvas does not have the keyboard's focus");
-        if ((await audio()) !== "suspended")
+        if (!touch && (await audio()) !== "suspended")
           fail(`the sound runs before any key or click (${await audio()})`);
       }
-      if (i === 1 && webgl) await fullscreenButton(page, look);
+      if (i === 1 && webgl && !touch) {
+        await fullscreenButton(page, look);
+        // The button took the pointer to the corner: back where the machine has it.
+        const p = pagePoint(rect, Math.floor(parked.x / 2), parked.y);
+        await page.mouse.move(p.x, p.y, { steps: 2 });
+      }
       if (boss && i === way.length - 1) {
         await page.keyboard.press("b");
         break;
@@ -217,14 +273,21 @@ async function play(browser, address, work, { viewport, way, webgl = false, boss
       if (s.key) {
         await page.keyboard.press(s.key);
       } else {
-        // A click counts only while the screen looks at the mouse, a moment after its picture
-        // is up; keys wait for the screen in the keyboard's buffer.
-        await page.waitForTimeout(click_settle_ms);
+        // The screen is up and shows the pointer: a click now counts, also during the screen's
+        // half-second wait before it first looks at the mouse.
         const p = pagePoint(rect, Math.floor(s.click.x / 2), s.click.y);
-        await page.mouse.click(p.x, p.y, { delay: 100 });
-        pointer = s.click;
+        if (!touch) {
+          await page.mouse.click(p.x, p.y, { delay: 100 });
+        } else if (clicks % 2 === 0) {
+          await page.touchscreen.tap(p.x, p.y);
+          console.log("  a tap chose");
+        } else {
+          await shortTouch(cdp, p, 100);
+          console.log("  a short touch chose");
+        }
+        ++clicks;
       }
-      if (i === 0) {
+      if (i === 0 && !touch) {
         let state = await audio();
         for (const until = Date.now() + 5000; state !== "running" && Date.now() < until;) {
           await page.waitForTimeout(50);
@@ -245,6 +308,14 @@ async function play(browser, address, work, { viewport, way, webgl = false, boss
   } finally {
     await browser.close();
   }
+}
+
+// A finger on the screen for ms, then lifted.
+async function shortTouch(cdp, p, ms) {
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart",
+                                                touchPoints: [{ x: p.x, y: p.y }] });
+  await new Promise((done) => setTimeout(done, ms));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
 // The fullscreen button puts the page in fullscreen, hides itself there and gives the keys back
