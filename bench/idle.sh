@@ -1,32 +1,48 @@
 #!/usr/bin/env bash
 # bench/idle.sh [SECONDS]: what the player's machine costs and how fast it shows, measured on
-# the real program in a virtual X display (Xvfb, no GPU).
+# the real program in a virtual X display (Xvfb, no GPU), next to the floor: lightrecall-floor,
+# the least SDL2 program that shows what the game shows while it waits (bench/floor/floor.cpp).
 #
-#  1. The game (build/lightrecall, in build/data) on its first screen, which waits with the
-#     lights blinking: its processor time over SECONDS (default 60) from /proc, its threads and
-#     resident memory, and from its timing log (LIGHTRECALL_TIMING_LOG) the time from each
+#  1. Idle: the game (build/lightrecall, in build/data) on its first screen, which waits with
+#     the lights blinking; the floor; and the game with SDL_RENDER_DRIVER=software, one after
+#     another, ROUNDS times (default 3), each for SECONDS (default 60) after a warm-up. Of each:
+#     the processor time of all its threads and their wakeups (voluntary and involuntary
+#     context switches), from /proc; the X server's processor time meanwhile; threads, resident
+#     memory, presents; and from the timing log (LIGHTRECALL_TIMING_LOG) the time from each
 #     palette write to the present that shows it.
-#  2. A menu screen with the pointer shown (build/lightrecall-menu-probe), whose pointer is moved
-#     every 30 to 70 ms: the time from each move to the present that shows it.
+#  2. Start-up, from every run of 1 and STARTS (default 4) more of the game and of the floor:
+#     the time from the exec to the first present of a picture that is not all black, the
+#     game's less the design's 0.6 s fade; the fade itself; black presents before the picture.
+#  3. The pointer: a menu screen (build/lightrecall-menu-probe) and the floor, each with its
+#     pointer moved every 30 to 70 ms for 15 s: the time from each move to its present.
+#  4. Tone onset (build/lightrecall-tone-probe): from the speaker's switching on to the first
+#     audio buffer with the tone in it; with SDL's dummy audio driver where there is no sound
+#     device.
 #
-# Prints each figure against its goal. Installs Xvfb when it is missing, as the set-up script
-# installs everything else; builds first with `make build` (BUILD names another build folder).
+# Prints min/median/max of each figure for the game and the floor, the ratio of the medians,
+# and the goal each figure answers to. Installs Xvfb when it is missing, as the set-up script
+# installs everything else; builds first with `make build` (BUILD names another build folder,
+# IDLE_BUILD=0 measures the build as it stands). `bash bench/idle.sh 10` is a quick run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+rounds=${ROUNDS:-3}
+starts=${STARTS:-4}
 build=${BUILD:-build}
-probe_seconds=15
 warm_up=3
+probe_seconds=15
+tone_seconds=6
+design_fade_ms=600
 
 bash tools/install-deps.sh xvfb xauth
-# IDLE_BUILD=0 measures the build as it stands, without building first.
 if [ "${IDLE_BUILD:-1}" != 0 ]; then make --no-print-directory build BUILD="$build" >/dev/null; fi
+build=$(cd "$build" && pwd)
 
 tmp=$(mktemp -d)
 xvfb_pid=""
-game_pid=""
+run_pid=""
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -38,67 +54,288 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n 1 "$tmp/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_AUDIODRIVER
 
-clk_tck=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Each figure of each program goes to a file of its own, one value a line.
+note() { echo "$3" >>"$tmp/fig.$1.$2"; }  # program figure value
+
+# "tid cpu_ns switches" for every thread of a process.
+task_sample() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        awk -v tid="${t##*/}" 'FNR == 1 && FILENAME ~ /schedstat$/ { ns = $1 }
+            /^(non)?voluntary_ctxt_switches:/ { sw += $2 }
+            END { print tid, ns + 0, sw + 0 }' "$t/schedstat" "$t/status" 2>/dev/null || true
+    done
+}
+# From two samples over s seconds: "cpu_percent wakeups_per_s main_thread_wakeups_per_s".
+task_delta() {  # start end pid seconds
+    awk -v pid="$3" -v s="$4" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+        { d = $3 - sw[$1]; cpu += $2 - ns[$1]; wk += d; if ($1 == pid) main += d }
+        END { printf "%.3f %.1f %.1f\n", cpu / 1e9 / s * 100, wk / s, main / s }' "$1" "$2"
+}
 status_field() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
+now_s() { echo "${EPOCHREALTIME/,/.}"; }
 
-# Latencies in ms from each "from" line to the first present at or after it, within the window.
-latencies() {  # log from start_us end_us
-    awk -v from="$2" -v start="$3" -v end="$4" '
+# Latencies in ms from each "from" line to the first present at or after it.
+latencies() {  # log from start_us
+    awk -v from="$2" -v start="$3" '
         BEGIN { n = 0; done = 0 }
-        $2 == from && $1 >= start && $1 <= end { pending[n++] = $1 }
+        $2 == from && $1 >= start { pending[n++] = $1 }
         $2 == "present" {
             for (i = done; i < n; i++) printf "%.3f\n", ($1 - pending[i]) / 1000
             done = n
-        }' "$1" | sort -n
+        }' "$1"
 }
-median() { awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-largest() { tail -n 1 | awk '{ print $1 } END { if (NR == 0) print "-" }'; }
 
-# 1. The game, idle.
-(cd "$build/data" && LIGHTRECALL_TIMING_LOG="$tmp/game.log" exec ../lightrecall) >"$tmp/game.out" 2>&1 &
-game_pid=$!
-sleep "$warm_up"
-kill -0 "$game_pid" 2>/dev/null || { echo "the game stopped:"; cat "$tmp/game.out"; exit 1; }
-start_line=$(wc -l <"$tmp/game.log")
-t0=$(cpu_ticks "$game_pid")
-sleep "$seconds"
-t1=$(cpu_ticks "$game_pid")
-threads=$(status_field "$game_pid" Threads)
-rss_kb=$(status_field "$game_pid" VmRSS)
-kill -TERM "$game_pid"
-wait "$game_pid" || true
-game_pid=""
-tail -n +"$((start_line + 1))" "$tmp/game.log" >"$tmp/game.window"
-latencies "$tmp/game.window" palette 0 999999999999999999 >"$tmp/palette.ms"
-presents=$(awk '$2 == "present"' "$tmp/game.window" | wc -l)
-renderer=$(awk '$2 == "renderer" { print $3; exit }' "$tmp/game.log")
-cpu=$(awk -v d="$((t1 - t0))" -v hz="$clk_tck" -v s="$seconds" 'BEGIN { printf "%.2f", d / hz / s * 100 }')
+# Start-up from the exec clock and the log: "startup_ms fade_ms black_presents exec_to_fade_ms
+# fade_to_window_ms window_to_picture_ms"; the startup less the design's fade for the game.
+# The fade runs from its first palette write to its last before the window opens. While the
+# log is on, each of its 15,240 writes also writes a line, which lengthens the passes between
+# its pauses by about 18 ms in all: the time within the passes is left out of both figures
+# (without the log a pass takes microseconds).
+startup_figures() {  # exec_file log is_game
+    awk -v game="$3" -v fade="$design_fade_ms" '
+        NR == FNR { exec_us = $1; next }
+        $2 == "renderer" && !window { window = $1 }
+        $2 == "palette" && !window {
+            if (!first) first = $1
+            if (last && $1 - last < 3000) passes += $1 - last
+            last = $1
+        }
+        $2 == "present" && $3 == "black" && !picture { black++ }
+        $2 == "present" && NF == 2 && !picture { picture = $1 }
+        END {
+            if (!picture) { print "-"; exit }
+            total = (picture - exec_us - passes) / 1000
+            if (game) {
+                printf "%.1f %.1f %d %.1f %.1f %.1f\n", total - fade, (last - first - passes) / 1000,
+                       black, (first - exec_us) / 1000, (window - last) / 1000, (picture - window) / 1000
+            } else {
+                printf "%.1f - %d - - %.1f\n", total, black, (picture - window) / 1000
+            }
+        }' "$1" "$2"
+}
 
-# 2. A menu with the pointer moving.
+# Starts a program with its timing log and the exec clock; sets run_pid.
+start_program() {  # who log clock
+    local who=$1 log=$2 clock=$3
+    case "$who" in
+        game | forced)
+            local forced=()
+            [ "$who" = forced ] && forced=(SDL_RENDER_DRIVER=software)
+            (cd "$build/data" && exec env "${forced[@]}" LIGHTRECALL_TIMING_LOG="$log" \
+                "$build/lightrecall-exec-clock" "$clock" "$build/lightrecall") >"$tmp/$who.out" 2>&1 &
+            ;;
+        floor)
+            LIGHTRECALL_TIMING_LOG="$log" "$build/lightrecall-exec-clock" "$clock" \
+                "$build/lightrecall-floor" >"$tmp/$who.out" 2>&1 &
+            ;;
+    esac
+    run_pid=$!
+}
+stop_program() {
+    kill -TERM "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+    run_pid=""
+}
+take_startup() {  # who clock log
+    local figures
+    figures=$(startup_figures "$2" "$3" "$([ "$1" = floor ] && echo 0 || echo 1)")
+    [ "$figures" = "-" ] && { echo "no picture from $1 within the time given:"; cat "$tmp/$1.out"; exit 1; }
+    read -r total fade black to_fade to_window to_picture <<<"$figures"
+    note "$1" startup "$total"
+    note "$1" black "$black"
+    note "$1" to_picture "$to_picture"
+    if [ "$1" != floor ]; then
+        note "$1" fade "$fade"
+        note "$1" to_fade "$to_fade"
+        note "$1" to_window "$to_window"
+    fi
+}
+
+# 1. Idle, and a start-up from each run.
+idle_run() {  # who
+    local who=$1 log="$tmp/$1.log" clock="$tmp/$1.clock"
+    start_program "$who" "$log" "$clock"
+    sleep "$warm_up"
+    kill -0 "$run_pid" 2>/dev/null || { echo "$who stopped:"; cat "$tmp/$who.out"; exit 1; }
+    take_startup "$who" "$clock" "$log"
+    local from_line t0 t1 x0 x1
+    from_line=$(wc -l <"$log")
+    task_sample "$run_pid" >"$tmp/s0"
+    task_sample "$xvfb_pid" >"$tmp/x0"
+    t0=$(now_s)
+    sleep "$seconds"
+    task_sample "$run_pid" >"$tmp/s1"
+    task_sample "$xvfb_pid" >"$tmp/x1"
+    t1=$(now_s)
+    local span
+    span=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+    read -r cpu wakeups main_wakeups < <(task_delta "$tmp/s0" "$tmp/s1" "$run_pid" "$span")
+    read -r x_cpu _ < <(task_delta "$tmp/x0" "$tmp/x1" "$xvfb_pid" "$span")
+    note "$who" cpu "$cpu"
+    note "$who" wakeups "$wakeups"
+    note "$who" main_wakeups "$main_wakeups"
+    note "$who" x_cpu "$x_cpu"
+    note "$who" threads "$(status_field "$run_pid" Threads)"
+    note "$who" rss "$(awk -v k="$(status_field "$run_pid" VmRSS)" 'BEGIN { printf "%.1f", k / 1024 }')"
+    [ -f "$tmp/renderer.$who" ] || awk '$2 == "renderer" { print $3; exit }' "$log" >"$tmp/renderer.$who"
+    stop_program
+    tail -n +"$((from_line + 1))" "$log" >"$tmp/window"
+    note "$who" presents "$(awk -v s="$span" '$2 == "present" { n++ } END { printf "%.1f", n / s }' "$tmp/window")"
+    latencies "$tmp/window" palette 0 >>"$tmp/lat.$who.palette"
+}
+for round in $(seq "$rounds"); do
+    echo "round $round of $rounds: the game, the floor, the game with SDL_RENDER_DRIVER=software, ${seconds} s each" >&2
+    for who in game floor forced; do idle_run "$who"; done
+done
+
+# 2. More start-ups, alternately.
+for _ in $(seq "$starts"); do
+    for who in game floor; do
+        log="$tmp/$who.start.log"
+        clock="$tmp/$who.start.clock"
+        : >"$log"
+        start_program "$who" "$log" "$clock"
+        for _ in $(seq 200); do
+            awk '$2 == "present" && NF == 2 { found = 1; exit } END { exit !found }' "$log" && break
+            sleep 0.05
+        done
+        stop_program
+        take_startup "$who" "$clock" "$log"
+    done
+done
+
+# 3. The pointer.
+echo "the pointer moved on a menu screen and on the floor, ${probe_seconds} s each" >&2
 (cd "$build/data" && LIGHTRECALL_TIMING_LOG="$tmp/probe.log" exec ../lightrecall-menu-probe "$probe_seconds") >"$tmp/probe.out" 2>&1 &
-game_pid=$!
-wait "$game_pid" || { echo "the menu probe failed:"; cat "$tmp/probe.out"; exit 1; }
-game_pid=""
-first=$(awk '$2 == "move" { print $1; exit }' "$tmp/probe.log")
-latencies "$tmp/probe.log" move "$((first + warm_up * 1000000))" 999999999999999999 >"$tmp/pointer.ms"
+run_pid=$!
+wait "$run_pid" || { echo "the menu probe failed:"; cat "$tmp/probe.out"; exit 1; }
+LIGHTRECALL_TIMING_LOG="$tmp/floor.probe.log" "$build/lightrecall-floor" "$probe_seconds" --move-pointer >"$tmp/floor.out" 2>&1 &
+run_pid=$!
+wait "$run_pid" || { echo "the floor failed:"; cat "$tmp/floor.out"; exit 1; }
+run_pid=""
+for who in game floor; do
+    log="$tmp/probe.log"
+    [ "$who" = floor ] && log="$tmp/floor.probe.log"
+    first=$(awk '$2 == "move" { print $1; exit }' "$log")
+    latencies "$log" move "$((first + warm_up * 1000000))" >"$tmp/lat.$who.pointer"
+done
 
-verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v != "-" && v + 0 <= g + 0) ? "ok" : "MISSED" }'; }
-pal_median=$(median <"$tmp/palette.ms")
-pal_max=$(largest <"$tmp/palette.ms")
-ptr_median=$(median <"$tmp/pointer.ms")
-ptr_max=$(largest <"$tmp/pointer.ms")
+# 4. Tone onset.
+audio_driver=()
+if [ -e /dev/snd ]; then
+    audio="the sound device"
+else
+    audio="SDL's dummy audio driver, no sound device here"
+    audio_driver=(SDL_AUDIODRIVER=dummy)
+fi
+(cd "$build/data" && exec env "${audio_driver[@]}" LIGHTRECALL_TIMING_LOG="$tmp/tone.log" \
+    ../lightrecall-tone-probe "$tone_seconds") >"$tmp/tone.out" 2>&1 || true
+awk '$2 == "tone" { t = $1 } $2 == "sound" && t { printf "%.3f\n", ($1 - t) / 1000; t = 0 }' \
+    "$tmp/tone.log" 2>/dev/null >"$tmp/lat.game.tone" || true
 
-echo "The player's machine on Xvfb ($seconds s idle, $presents presents; pointer moved for $((probe_seconds - warm_up)) s)"
-printf '  %-40s %10s   %-10s %s\n' "measure" "now" "goal" ""
-printf '  %-40s %9s%%   %-10s %s\n' "CPU of the idle blinking screen" "$cpu" "<= 1 %" "$(verdict "$cpu" 1)"
-printf '  %-40s %7s ms   %-10s %s\n' "palette write -> present, median" "$pal_median" "<= 8 ms" "$(verdict "$pal_median" 8)"
-printf '  %-40s %7s ms   %-10s %s\n' "palette write -> present, max" "$pal_max" "<= 16.7 ms" "$(verdict "$pal_max" 16.7)"
-printf '  %-40s %7s ms   %-10s %s\n' "pointer move -> present, median" "$ptr_median" "<= 8 ms" "$(verdict "$ptr_median" 8)"
-printf '  %-40s %7s ms\n' "pointer move -> present, max" "$ptr_max"
-printf '  %-40s %10s\n' "renderer" "$renderer"
-printf '  %-40s %10s\n' "threads" "$threads"
-printf '  %-40s %7s MB\n' "resident memory" "$((rss_kb / 1024))"
-printf '  (%d palette writes, %d pointer moves measured)\n' "$(wc -l <"$tmp/palette.ms")" "$(wc -l <"$tmp/pointer.ms")"
+# The report.
+stats() {  # file: "min median max count", or "- - - 0"
+    if [ ! -s "$1" ]; then echo "- - - 0"; return; fi
+    sort -g "$1" | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        print v[1], m, v[NR], NR }'
+}
+median_of() { stats "$1" | awk '{ print $2 }'; }
+# A figure as "median unit (min-max)", the range left out when there is none.
+shown() {  # stats unit
+    awk -v s="$1" -v u="$2" '
+        function f(v) { return v == "-" ? v : v == int(v) ? sprintf("%d", v) : v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : v >= 1 ? sprintf("%.2f", v) : sprintf("%.3f", v) }
+        BEGIN { split(s, v, " "); out = f(v[2]) (u == "" ? "" : " " u)
+                if (v[4] > 1 && v[1] != v[3]) out = out " (" f(v[1]) "-" f(v[3]) ")"; print out }'
+}
+# One row: what, unit, the game's file, the floor's file ("" for none), goal, verdict.
+row() {
+    local a b ratio="" floor_shown=""
+    a=$(stats "$3")
+    if [ -n "$4" ]; then
+        b=$(stats "$4")
+        floor_shown=$(shown "$b" "$2")
+        ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
+            if (y[2] + 0 > 0 && x[2] != "-") printf "%.2fx", x[2] / y[2]; else print "-" }')
+    fi
+    printf '  %-34s %-24s %-24s %7s   %-24s %s\n' "$1" "$(shown "$a" "$2")" "$floor_shown" "$ratio" "$5" "$6"
+}
+header() { printf '  %-34s %-24s %-24s %7s   %-24s\n' "measure" "$1" "$2" "ratio" "goal"; }
+# "ok" or "MISSED" by an awk condition on a and b; "-" when a figure is missing.
+verdict() {  # condition a [b]
+    local v
+    for v in "$2" "${3:-0}"; do [[ "$v" =~ ^-?[0-9.]+$ ]] || { echo "-"; return; }; done
+    awk -v a="$2" -v b="${3:-0}" "BEGIN { print ($1) ? \"ok\" : \"MISSED\" }"
+}
+lat_stat() { # file which (median|max)
+    stats "$1" | awk -v w="$2" '{ print (w == "median") ? $2 : $3 }'
+}
+for who in game floor forced; do
+    for kind in palette pointer tone; do
+        f="$tmp/lat.$who.$kind"
+        [ -s "$f" ] || continue
+        lat_stat "$f" median >"$tmp/fig.$who.${kind}_median"
+        lat_stat "$f" max >"$tmp/fig.$who.${kind}_max"
+    done
+done
+g() { median_of "$tmp/fig.game.$1"; }
+fl() { median_of "$tmp/fig.floor.$1"; }
+fo() { median_of "$tmp/fig.forced.$1"; }
+
+echo
+echo "The player's machine against the floor on Xvfb, idle $seconds s at a time, rounds: $rounds;"
+echo "median (min-max) over the runs, ratio of the medians. The game on its first screen; the renderer"
+echo "it chose: $(cat "$tmp/renderer.game"), the floor's: $(cat "$tmp/renderer.floor"). Sound: $( [ -e /dev/snd ] && echo "a sound device" || echo "no sound device")."
+header "the game" "the floor"
+row "CPU, idle blinking screen" "%" "$tmp/fig.game.cpu" "$tmp/fig.floor.cpu" "<= 1.5x the floor" \
+    "$(verdict "a <= 1.5 * b" "$(g cpu)" "$(fl cpu)")"
+row "wakeups a second, all threads" "/s" "$tmp/fig.game.wakeups" "$tmp/fig.floor.wakeups" "<= 20 /s" \
+    "$(verdict "a <= 20" "$(g wakeups)")"
+row "wakeups a second, main thread" "/s" "$tmp/fig.game.main_wakeups" "$tmp/fig.floor.main_wakeups" "" ""
+row "X server's CPU meanwhile" "%" "$tmp/fig.game.x_cpu" "$tmp/fig.floor.x_cpu" "" ""
+row "presents a second" "/s" "$tmp/fig.game.presents" "$tmp/fig.floor.presents" "" ""
+row "threads" "" "$tmp/fig.game.threads" "$tmp/fig.floor.threads" "" ""
+row "resident memory" "MB" "$tmp/fig.game.rss" "$tmp/fig.floor.rss" "" ""
+row "palette write -> present, median" "ms" "$tmp/fig.game.palette_median" "$tmp/fig.floor.palette_median" \
+    "<= 2 ms" "$(verdict "a <= 2" "$(g palette_median)")"
+row "palette write -> present, max" "ms" "$tmp/fig.game.palette_max" "$tmp/fig.floor.palette_max" \
+    "<= 16.7 ms" "$(verdict "a <= 16.7" "$(g palette_max)")"
+row "pointer move -> present, median" "ms" "$tmp/fig.game.pointer_median" "$tmp/fig.floor.pointer_median" \
+    "<= 8 ms" "$(verdict "a <= 8" "$(g pointer_median)")"
+row "pointer move -> present, max" "ms" "$tmp/fig.game.pointer_max" "$tmp/fig.floor.pointer_max" "" ""
+row "exec -> first picture, less fade" "ms" "$tmp/fig.game.startup" "$tmp/fig.floor.startup" \
+    "<= the floor + 60 ms" "$(verdict "a <= b + 60" "$(g startup)" "$(fl startup)")"
+row "  exec -> the fade's first write" "ms" "$tmp/fig.game.to_fade" "" "" ""
+row "  the fade's end -> window open" "ms" "$tmp/fig.game.to_window" "" "" ""
+row "  window open -> first picture" "ms" "$tmp/fig.game.to_picture" "$tmp/fig.floor.to_picture" "" ""
+row "black presents before the picture" "" "$tmp/fig.game.black" "$tmp/fig.floor.black" "none" \
+    "$(verdict "a == 0" "$(g black)")"
+row "the fade" "ms" "$tmp/fig.game.fade" "" "600 ms +- 1 %" \
+    "$(verdict "a >= 594 && a <= 606" "$(g fade)")"
+if [ -s "$tmp/lat.game.tone" ]; then
+    row "tone onset, median" "ms" "$tmp/fig.game.tone_median" "" "" ""
+    row "tone onset, max" "ms" "$tmp/fig.game.tone_max" "" "<= 10 ms" "$(verdict "a <= 10" "$(g tone_max)")"
+else
+    printf '  %-34s %s\n' "tone onset" "not measured: $(tail -n 1 "$tmp/tone.out" 2>/dev/null)"
+fi
+echo
+echo "The game with SDL_RENDER_DRIVER=software against the game as it chooses (renderer: $(cat "$tmp/renderer.forced")):"
+header "forced" "the game's choice"
+row "CPU, idle blinking screen" "%" "$tmp/fig.forced.cpu" "$tmp/fig.game.cpu" "<= 1x the game's choice" \
+    "$(verdict "a <= b" "$(fo cpu)" "$(g cpu)")"
+row "wakeups a second, all threads" "/s" "$tmp/fig.forced.wakeups" "$tmp/fig.game.wakeups" "" ""
+row "X server's CPU meanwhile" "%" "$tmp/fig.forced.x_cpu" "$tmp/fig.game.x_cpu" "" ""
+row "threads" "" "$tmp/fig.forced.threads" "$tmp/fig.game.threads" "" ""
+row "resident memory" "MB" "$tmp/fig.forced.rss" "$tmp/fig.game.rss" "<= 1x the game's choice" \
+    "$(verdict "a <= b" "$(fo rss)" "$(g rss)")"
+row "palette write -> present, median" "ms" "$tmp/fig.forced.palette_median" "$tmp/fig.game.palette_median" "" ""
+row "exec -> first picture, less fade" "ms" "$tmp/fig.forced.startup" "$tmp/fig.game.startup" "" ""
+echo
+printf '  (%d palette writes of the game and %d of the floor measured; pointer moves: %d and %d;\n' \
+    "$(wc -l <"$tmp/lat.game.palette")" "$(wc -l <"$tmp/lat.floor.palette")" \
+    "$(wc -l <"$tmp/lat.game.pointer")" "$(wc -l <"$tmp/lat.floor.pointer")"
+printf '   %d start-ups of each; tones: %d, %s)\n' "$(wc -l <"$tmp/fig.game.startup")" \
+    "$(wc -l <"$tmp/lat.game.tone" 2>/dev/null || echo 0)" "$audio"

@@ -92,6 +92,9 @@ struct display_state {
     // Fullscreen made by hand, where no window manager does it: the window as it was before.
     bool covering = false;
     SDL_Rect windowed{};
+    // For the timing log: presents before the first picture that is not all black are marked
+    // (the start-up's figure); once one has shown, no picture is looked at again.
+    bool pictured = false;
     shown_picture now{};
     shown_picture last{};
     std::array<uint32_t, frame_w * frame_h> rgb{};
@@ -335,7 +338,12 @@ bool make_renderer(display_state& d, renderer_choice choice) {
 bool present(display_state& d, uint64_t now_us) {
     if (!draw(d)) return false;
     SDL_RenderPresent(d.renderer.get());
-    if (timing_log_on()) timing_log("present", timing_clock_us());
+    if (timing_log_on()) {
+        const uint64_t shown_us = timing_clock_us();
+        if (!d.pictured)
+            d.pictured = std::any_of(d.rgb.begin(), d.rgb.end(), [](uint32_t p) { return p != 0; });
+        timing_log(d.pictured ? "present" : "present black", shown_us);
+    }
     d.last = d.now;
     d.redraw = false;
     d.last_present_us = now_us;

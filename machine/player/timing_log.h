@@ -1,7 +1,8 @@
 // Timestamps for measuring the player's machine from outside (bench/idle.sh): when the
 // environment variable LIGHTRECALL_TIMING_LOG names a file, each palette write, each pointer
 // move and each present is written there as one line, "<us> <what>" ("<us> palette <reg> <r>
-// <g> <b>", "<us> pointer", "<us> present", and the renderer chosen, "<us> renderer <name>",
+// <g> <b>", "<us> pointer", "<us> present" ("<us> present black" until the first picture that
+// is not all black), and the renderer chosen, "<us> renderer <name>",
 // when the window opens), in microseconds of the
 // system's monotonic clock (CLOCK_MONOTONIC), so that another program can line its own times up
 // with them. Off, and free, when the variable is not set.
