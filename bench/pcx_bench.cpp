@@ -183,10 +183,10 @@ void Print_Picture_Ratios(const Ratio_Reporter& reporter,
         std::printf("\n");
     }
     if (!faster.empty())
-        std::printf("PCX_Load / SDL2_image, median over %zu pictures: %.1f x faster (goal >= 15)\n",
+        std::printf("PCX_Load / SDL2_image, median over %zu pictures: %.1f x faster (goal >= 30)\n",
                     faster.size(), Median(faster));
     if (!copies.empty())
-        std::printf("PCX_Load / memcpy(64000), median over %zu pictures: %.1f x (goal <= 30)\n",
+        std::printf("PCX_Load / memcpy(64000), median over %zu pictures: %.1f x (goal <= 20)\n",
                     copies.size(), Median(copies));
 }
 

@@ -4,8 +4,10 @@
 //
 // The input's length picks one of three ways to load it, so that every way is reached from
 // the same seeds: with the picture's palette loaded into the registers, without it, and with
-// no room for the pixel buffer. The file lives in memory only (an unnamed file reached through
-// /proc/self/fd), so a run leaves nothing behind, even when it stops on a report.
+// no room for the pixel buffer. It also picks how many bytes the reader takes from the file at
+// a time, from one byte to all of a picture, so that the refills of its buffer fall at every
+// place of the header, the codes and the palette. The file lives in memory only (an unnamed file
+// reached through /proc/self/fd), so a run leaves nothing behind, even when it stops on a report.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,6 +32,12 @@ enum class load_way { with_palette, without_palette, no_room };
 load_way Way_For(size_t size) {
     if (size % 8 == 7) return load_way::no_room;
     return size % 2 == 0 ? load_way::with_palette : load_way::without_palette;
+}
+
+// At most 64 refills an input, so that large inputs cost few reads.
+size_t Piece_For(size_t size) {
+    constexpr size_t pieces[] = {pcx_read_piece_max, 1, 2, 7, 9, 64, 129, 767, 4096};
+    return std::max(pieces[(size / 8) % std::size(pieces)], size / 64);
 }
 
 // The record as the rules of the format give it, byte by byte. Left out of the coverage that
@@ -113,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vm_reset(config);
     Reset_Program_State();
 
+    pcx_set_read_piece(Piece_For(size));
     bool loaded = false;
     const vm_outcome outcome = vm_run([&] {
         PCX_Init(&intro_pcx);

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "gfx/video.h"
 #include "machine/dos.h"
@@ -33,80 +32,188 @@ constexpr unsigned char past_end = 255;
     dos_exit(1);
 }
 
-// The whole file in one read, or null when it cannot be read: size bytes at the result. The
-// bytes live in a buffer kept from one picture to the next, so loading one allocates nothing
-// once the largest picture has been read.
-const unsigned char* Read_Whole_File(FILE* fp, size_t& size) {
-    static std::vector<unsigned char> file;
-    const int fd = fileno(fp);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return nullptr;
-    // One byte more than the size, so that a file that has grown meanwhile is noticed.
-    size_t want = static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1;
-    size = 0;
+// The file as it is read: one buffer, refilled from the file as decoding moves on, so that a
+// picture costs the same memory whatever the size of its file. The buffer is kept from one
+// picture to the next: loading one allocates nothing.
+struct pcx_stream {
+    int fd = -1;
+    unsigned char* bytes = nullptr;      // the buffer: file bytes from offset on
+    const unsigned char* in = nullptr;   // the next byte to decode
+    const unsigned char* end = nullptr;  // the end of what has been read
+    uint64_t offset = 0;                 // where in the file bytes[0] stands
+    bool at_end = false;                 // a read has found the end of the file
+};
+
+// Bytes kept before a refill (what a code under way may still need) and read after them.
+constexpr size_t stream_keep = 8;
+unsigned char stream_buffer[stream_keep + pcx_read_piece_max];
+size_t read_piece = pcx_read_piece_max;
+
+// Moves the bytes not yet decoded to the front of the buffer and reads on after them. False
+// when the file cannot be read.
+bool Refill(pcx_stream& s) {
+    const auto kept = static_cast<size_t>(s.end - s.in);
+    std::memmove(s.bytes, s.in, kept);
+    s.offset += static_cast<uint64_t>(s.in - s.bytes);
+    s.in = s.bytes;
+    s.end = s.bytes + kept;
     for (;;) {
-        if (file.size() < want) file.resize(want);
-        const ssize_t got = read(fd, file.data() + size, want - size);
+        const ssize_t got = read(s.fd, s.bytes + kept, read_piece);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return nullptr;
-        size += static_cast<size_t>(got);
-        // Short of what was asked: the end, once the file's size is reached.
-        if (got == 0 || (size < want && size >= static_cast<size_t>(st.st_size))) break;
-        if (size == want) want *= 2;
-    }
-    return file.data();
-}
-
-// One code at data[pos]: a run stores its value (code - 192) times, cut at the buffer's end;
-// any other byte is one pixel. Past the end of the file every byte reads as 255.
-inline void Decode_Code(const unsigned char* data, size_t size, size_t& pos, unsigned char* pixels,
-                        size_t& count) {
-    const unsigned char code = pos < size ? data[pos] : past_end;
-    ++pos;
-    if (code >= run_marker) {
-        const unsigned char value = pos < size ? data[pos] : past_end;
-        ++pos;
-        const size_t run = std::min<size_t>(code - run_marker, pcx_buffer_size - count);
-        std::memset(pixels + count, value, run);
-        count += run;
-    } else {
-        pixels[count++] = code;
+        if (got < 0) return false;
+        if (got == 0) s.at_end = true;
+        s.end += got;
+        return true;
     }
 }
 
-// Decodes the run-length code from data[pos] on into pixels, as one stream across the rows.
-// The count is tested only before each code, so decoding stops once more than 64,000 bytes are
-// stored: a standard file leaves its palette marker in the last byte of the buffer.
-void Decode_Pixels(const unsigned char* data, size_t size, size_t pos, unsigned char* pixels) {
-    // While a run of any length still fits the buffer and a code's value lies in the file, a
-    // run is stored as one block of 64 bytes (the longest run is 63), the bytes beyond it to
-    // be overwritten by what follows: no call, no loop, no test of its length. Four codes go
-    // per test of the bounds.
-    constexpr size_t block = 64;
-    size_t count = 0;
+// The next byte of the file; past its end the end-of-file mark, taken as a byte: 255.
+inline bool Next_Byte(pcx_stream& s, unsigned char& b) {
+    while (s.in == s.end) {
+        if (s.at_end) {
+            b = past_end;
+            return true;
+        }
+        if (!Refill(s)) return false;
+    }
+    b = *s.in++;
+    return true;
+}
+
+// Decodes the run-length code from the stream into pixels, as one stream across the rows. The
+// count is tested only before each code, so decoding stops once more than 64,000 bytes are
+// stored: a standard file leaves its palette marker in the last byte of the buffer. False when
+// the file cannot be read.
+bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
+    // While a run of any length still fits the buffer and a code's value lies in what has been
+    // read, a run is stored in blocks of 16, 32 or 64 bytes (the longest run is 63), the bytes
+    // beyond it to be overwritten by what follows: no call and no loop. Four codes go per test
+    // of the bounds.
+    constexpr ptrdiff_t block = 64;
+    unsigned char* out = pixels;
+    unsigned char* const full = pixels + pcx_buffer_size;
+    // Locals, which the stores to the pixels cannot be taken to change.
+    const unsigned char* in = s.in;
+    const unsigned char* end = s.end;
     auto fast_code = [&] {
-        const unsigned char code = data[pos++];
+        const unsigned char code = *in++;
         if (code >= run_marker) {
-            std::memset(pixels + count, data[pos++], block);
-            count += code - run_marker;
+            const unsigned char value = *in++;
+            const unsigned run = code - run_marker;
+            std::memset(out, value, 16);
+            if (run > 16) {
+                std::memset(out + 16, value, 16);
+                if (run > 32) std::memset(out + 32, value, 32);
+            }
+            out += run;
         } else {
-            pixels[count++] = code;
+            *out++ = code;
         }
     };
-    while (count + 4 * block <= pcx_buffer_size && pos + 8 < size) {
-        fast_code();
-        fast_code();
-        fast_code();
-        fast_code();
+    for (;;) {
+        while (full - out >= 4 * block && end - in > 8) {
+            fast_code();
+            fast_code();
+            fast_code();
+            fast_code();
+        }
+        s.in = in;
+        if (full - out < 4 * block || s.at_end) break;
+        if (!Refill(s)) return false;  // fewer than nine bytes left: read on
+        in = s.in;
+        end = s.end;
     }
-    while (count + block <= pcx_buffer_size && pos + 1 < size) fast_code();
+    while (full - out >= block && end - in > 1) fast_code();
+    s.in = in;
     // The last pixels, and the end of the file, code by code.
-    while (count <= picture_pixels && pos < size) Decode_Code(data, size, pos, pixels, count);
-    // Past the end every code is 255, a run of 63 pixels of 255, until the buffer is full.
-    if (count <= picture_pixels) std::memset(pixels + count, past_end, pcx_buffer_size - count);
+    while (out - pixels <= static_cast<ptrdiff_t>(picture_pixels)) {
+        // Past the end every code is 255, a run of 63 pixels of 255, until the buffer is full.
+        if (s.in == s.end && s.at_end) {
+            std::memset(out, past_end, static_cast<size_t>(full - out));
+            break;
+        }
+        unsigned char code = 0;
+        if (!Next_Byte(s, code)) return false;
+        if (code >= run_marker) {
+            unsigned char value = 0;
+            if (!Next_Byte(s, value)) return false;
+            const auto run = std::min<ptrdiff_t>(code - run_marker, full - out);
+            std::memset(out, value, static_cast<size_t>(run));
+            out += run;
+        } else {
+            *out++ = code;
+        }
+    }
+    return true;
+}
+
+// The palette: the last 768 bytes of the file, 8-bit components made 6-bit. Taken from the
+// buffer when the whole file is in it, as it is for every picture of the game; otherwise read
+// from its place, one seek. In a file too short to hold them every component lies past the
+// end, where the end-of-file mark (all ones) is not shifted: the component is 255, not 63.
+// False when the file cannot be read.
+bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
+    const uint64_t read_to = s.offset + static_cast<uint64_t>(s.end - s.bytes);
+    uint64_t size = read_to;
+    if (!s.at_end) {
+        struct stat st {};
+        if (fstat(s.fd, &st) != 0) return false;
+        size = static_cast<uint64_t>(std::max<off_t>(st.st_size, 0));
+    }
+    unsigned char file_palette[palette_bytes];
+    const unsigned char* from = file_palette;
+    if (size < palette_bytes) {
+        std::memset(file_palette, past_end, palette_bytes);
+    } else if (size == read_to && size - palette_bytes >= s.offset) {
+        from = s.bytes + (size - palette_bytes - s.offset);
+    } else {
+        size_t got = 0;
+        while (got < palette_bytes) {
+            const ssize_t n = pread(s.fd, file_palette + got, palette_bytes - got,
+                                    static_cast<off_t>(size - palette_bytes + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) break;  // the file has shrunk meanwhile: the rest lies past its end
+            got += static_cast<size_t>(n);
+        }
+        std::memset(file_palette + got, past_end, palette_bytes - got);
+    }
+    const bool shift = size >= palette_bytes;
+    for (auto& entry : image.palette) {
+        entry.red = shift ? from[0] >> 2 : from[0];
+        entry.green = shift ? from[1] >> 2 : from[1];
+        entry.blue = shift ? from[2] >> 2 : from[2];
+        from += 3;
+    }
+    return true;
+}
+
+// Reads the file into the record; false when it cannot be read.
+bool Read_Picture(FILE* fp, pcx_picture& image) {
+    pcx_stream s;
+    s.fd = fileno(fp);
+    s.bytes = stream_buffer;
+    s.in = s.end = s.bytes;
+    if (!Refill(s)) return false;
+
+    // The header is kept as read; nothing in it is used. Every file is taken to be 320 x 200,
+    // one 8-bit plane, run-length coded, with its palette in the last 768 bytes.
+    auto* header = reinterpret_cast<unsigned char*>(&image.header);
+    if (s.end - s.in >= static_cast<ptrdiff_t>(sizeof(pcx_header))) {
+        std::memcpy(header, s.in, sizeof(pcx_header));
+        s.in += sizeof(pcx_header);
+    } else {
+        for (size_t i = 0; i < sizeof(pcx_header); ++i)
+            if (!Next_Byte(s, header[i])) return false;
+    }
+    return Decode_Pixels(s, image.buffer) && Read_Palette(s, image);
 }
 
 }  // namespace
+
+void pcx_set_read_piece(size_t bytes) {
+    read_piece = std::clamp<size_t>(bytes, 1, pcx_read_piece_max);
+}
 
 void PCX_Init(pcx_picture_ptr image) {
     image->buffer = static_cast<unsigned char*>(farmalloc(pcx_buffer_size));
@@ -120,33 +227,12 @@ void PCX_Load(const char* filename, pcx_picture_ptr image, int16_t enable_palett
     // A record whose buffer could not be allocated is left as it is.
     if (image->buffer == nullptr) return;
 
-    // The file is read at once and decoded from memory. A file that cannot be opened (missing,
-    // not a regular file) or read is treated alike.
+    // A file that cannot be opened (missing, not a regular file) or read is treated alike.
     FILE* fp = dos_fopen(filename, "rb");
     if (fp == nullptr) Stop_Missing_Picture(filename);
-    size_t size = 0;
-    const unsigned char* data = Read_Whole_File(fp, size);
+    const bool read = Read_Picture(fp, *image);
     std::fclose(fp);
-    if (data == nullptr) Stop_Missing_Picture(filename);
-
-    // The header is kept as read; nothing in it is used. Every file is taken to be 320 x 200,
-    // one 8-bit plane, run-length coded, with its palette in the last 768 bytes.
-    auto* header = reinterpret_cast<unsigned char*>(&image->header);
-    const size_t header_in_file = std::min(sizeof(pcx_header), size);
-    std::memcpy(header, data, header_in_file);
-    std::memset(header + header_in_file, past_end, sizeof(pcx_header) - header_in_file);
-
-    Decode_Pixels(data, size, header_in_file, image->buffer);
-
-    // The palette: the last 768 bytes, 8-bit components made 6-bit. In a file too short to
-    // hold them every component lies past the end, where the end-of-file mark (all ones)
-    // shifted right stays all ones: the component is 255, not 63.
-    const unsigned char* palette = size >= palette_bytes ? data + size - palette_bytes : nullptr;
-    for (auto& entry : image->palette) {
-        entry.red = palette != nullptr ? *palette++ >> 2 : past_end;
-        entry.green = palette != nullptr ? *palette++ >> 2 : past_end;
-        entry.blue = palette != nullptr ? *palette++ >> 2 : past_end;
-    }
+    if (!read) Stop_Missing_Picture(filename);
 
     if (enable_palette != 0) {
         for (int16_t i = 0; i < 256; ++i) Set_Palette_Register(i, &image->palette[i]);

@@ -20,16 +20,13 @@ constexpr int16_t first_line_y = 27;
 constexpr int16_t line_pitch = 15;
 constexpr int16_t first_line_color = 141;
 
-// The whole file, or nothing when it cannot be opened.
-std::vector<unsigned char> Read_File(const char* name) {
-    std::vector<unsigned char> bytes;
+// The records of the file, or none when it cannot be opened.
+std::vector<score_record> Read_Scores_File(const char* name) {
     FILE* fp = dos_fopen(name, "rb");
-    if (fp == nullptr) return bytes;
-    unsigned char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, fp)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (fp == nullptr) return {};
+    std::vector<score_record> records = Read_Scores(fp);
     std::fclose(fp);
-    return bytes;
+    return records;
 }
 
 }  // namespace
@@ -41,7 +38,7 @@ next_screen High_Scores() {
     Show_Picture(intro_pcx, busy_show::no);
 
     // The lines are drawn in the palette in force; a missing file leaves the picture alone.
-    const std::vector<score_record> records = Read_Scores(Read_File("scores.dat"));
+    const std::vector<score_record> records = Read_Scores_File("scores.dat");
     for (size_t i = 0; i < records.size(); ++i) {
         Level[i] = records[i].level;
         const auto row = static_cast<int16_t>(i);

@@ -1,6 +1,7 @@
 // Reading the hall-of-fame file.
 #include "shell/scores.h"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -13,12 +14,29 @@ bool Is_Space(unsigned char c) {
 }
 bool Is_Digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// A cursor over the file's bytes; nothing is read past the end.
-struct score_reader {
-    std::span<const unsigned char> file;
-    size_t at = 0;
+// How much of a file is read at a time: the reader holds no more than this, whatever the
+// file's size.
+constexpr size_t score_piece_bytes = 4096;
 
-    bool at_end() const { return at >= file.size(); }
+// A cursor over the file's bytes, all in memory or read from a stream a piece at a time;
+// nothing is read past the end.
+struct score_reader {
+    std::span<const unsigned char> file;  // the bytes at hand
+    size_t at = 0;
+    FILE* stream = nullptr;  // where the next piece comes from, or none
+    std::array<unsigned char, score_piece_bytes> piece{};
+
+    // Whether the bytes are used up: from a stream, once the next piece brings none. A read
+    // error ends the file as its end does.
+    bool at_end() {
+        if (at < file.size()) return false;
+        if (stream == nullptr) return true;
+        const size_t got = std::fread(piece.data(), 1, piece.size(), stream);
+        if (got == 0) stream = nullptr;
+        file = std::span(piece.data(), got);
+        at = 0;
+        return got == 0;
+    }
 
     // The text: up to 24 bytes, ending early just after a line break. Empty at the end of the
     // file; cut short when the file ends inside it.
@@ -47,11 +65,9 @@ struct score_reader {
     }
 };
 
-}  // namespace
-
-std::vector<score_record> Read_Scores(std::span<const unsigned char> file) {
+// The records, read until the tenth, the end of the file, or a number that is no number.
+std::vector<score_record> Read_Records(score_reader& reader) {
     std::vector<score_record> records;
-    score_reader reader{file};
     while (records.size() < max_score_records && !reader.at_end()) {
         std::string text = reader.text();
         // A record cut off by the end of the file, or with a number that is no number, ends
@@ -69,4 +85,16 @@ std::vector<score_record> Read_Scores(std::span<const unsigned char> file) {
             {text + level_text, static_cast<int8_t>(*level), static_cast<int8_t>(*count)});
     }
     return records;
+}
+
+}  // namespace
+
+std::vector<score_record> Read_Scores(std::span<const unsigned char> file) {
+    score_reader reader{file};
+    return Read_Records(reader);
+}
+
+std::vector<score_record> Read_Scores(FILE* file) {
+    score_reader reader{{}, 0, file};
+    return Read_Records(reader);
 }

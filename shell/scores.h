@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,3 +29,6 @@ using score_record = score_record_typ;
 
 // The records of the file's bytes, at most max_score_records of them.
 std::vector<score_record> Read_Scores(std::span<const unsigned char> file);
+// The same, read from an open file a piece at a time: the memory it takes is the same
+// whatever the file's size, and reading stops where the records do.
+std::vector<score_record> Read_Scores(FILE* file);

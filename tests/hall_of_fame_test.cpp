@@ -119,6 +119,90 @@ TEST(ScoresReaderTest, BinaryJunkReadsSafely) {
     }
 }
 
+// The reader on an open file, which it takes a piece at a time: the same lines as from the
+// bytes in memory, wherever the pieces end, and no more of the file read than the records use.
+class ScoresFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file_ = std::tmpfile();
+        ASSERT_NE(file_, nullptr);
+    }
+    void TearDown() override {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+
+    // The file holds text and then, when size is larger, a hole (zero bytes on no disk) up to
+    // size; it is read from the start.
+    void Make(const std::string& text, off_t size = 0) {
+        ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+        std::rewind(file_);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file_), text.size());
+        std::fflush(file_);
+        if (size > static_cast<off_t>(text.size())) {
+            ASSERT_EQ(ftruncate(fileno(file_), size), 0);
+        }
+        std::rewind(file_);
+    }
+
+    std::vector<score_record> Read_File() { return Read_Scores(file_); }
+    long Read_So_Far() { return std::ftell(file_); }
+
+    FILE* file_ = nullptr;
+};
+
+TEST_F(ScoresFileTest, AFileGivesTheLinesItsBytesGive) {
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += Record("Player " + std::to_string(i), 60 - i, i % 3);
+    // The reader takes 4,096 bytes at a time: records and numbers that cross a piece's end.
+    auto at = [&](size_t offset, const std::string& rest) {
+        return std::string(offset, ' ').substr(0, offset - 24) + Padded("Ed") + rest;
+    };
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"empty", ""},
+        {"ten records", ten},
+        {"twelve records", ten + Record("Eleven", 1, 0) + Record("Twelve", 2, 0)},
+        {"a level's two digits on either side of a piece's end", at(4095, "070300")},
+        {"a text across a piece's end", std::string(4090 - 24, ' ') + Padded("Flo") + "110300"},
+        {"a record cut off at a piece's end", std::string(4096 - 24, ' ') + Padded("Gus") + "0"},
+        {"a gap of blanks over many pieces before the first number",
+         Padded("Mo") + std::string(5'000'000, ' ') + "07 03 00" + Record("Ann", 9, 1)},
+        {"a number that is no number after a piece's end", at(4096, "x70300")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.file);
+        EXPECT_EQ(Lines(Read_File()), Lines(Read(c.file)));
+    }
+    Make(Padded("Mo") + std::string(5'000'000, ' ') + "07 03 00");
+    EXPECT_EQ(Lines(Read_File()), std::vector<std::string>{Padded("Mo") + "    7"});
+}
+
+TEST_F(ScoresFileTest, AHugeFileIsReadOnlyAsFarAsItsRecordsGo) {
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += Record("Player " + std::to_string(i), 60 - i, i % 3);
+    constexpr off_t four_gb = off_t{4} << 30;
+    const struct {
+        const char* name;
+        std::string head;
+        size_t lines;
+    } cases[] = {
+        {"ten records at the head of 4 GB", ten, 10},
+        {"three records, then 4 GB of zero bytes", ten.substr(0, 90), 3},
+        {"a text, then 4 GB of zero bytes where its numbers should be", Padded("Mo"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.head, four_gb);
+        const std::vector<score_record> records = Read_File();
+        EXPECT_EQ(Lines(records), Lines(Read(c.head + std::string(100, '\0'))));
+        EXPECT_EQ(records.size(), c.lines);
+        EXPECT_LE(Read_So_Far(), 2 * 4096) << "bytes read of the file";
+    }
+}
+
 // The screen, on the painted pictures with a hall-of-fame file of the test's own.
 class HallOfFameTest : public ::testing::Test {
   protected:

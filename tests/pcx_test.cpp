@@ -133,6 +133,7 @@ class PcxTest : public ::testing::Test {
     }
     void TearDown() override {
         PCX_Delete(&intro_pcx);
+        pcx_set_read_piece(pcx_read_piece_max);
         fs::remove_all(dir_);
     }
 
@@ -440,6 +441,78 @@ TEST_F(PcxTest, ReadsEveryFileAsAByteByByteReaderWould) {
         ASSERT_EQ(First_Difference(Record_Palette(intro_pcx).data(), expected.palette), -1)
             << "first wrong palette component";
         ASSERT_EQ(
+            First_Difference(reinterpret_cast<const uint8_t*>(&intro_pcx.header), expected.header),
+            -1)
+            << "first wrong header byte";
+    }
+}
+
+TEST_F(PcxTest, ReadsHugeAndOddFilesAsAByteByByteReaderWould) {
+    // The reader takes the file a piece at a time and decodes only up to the stop, however
+    // large the file: holes of gigabytes (sparse files, zero bytes on no disk), streams of
+    // empty runs (192 0, which store nothing) ended at every kind of place, palettes that
+    // cross the end of a piece, and pieces as small as one byte.
+    constexpr size_t piece = pcx_read_piece_max;
+    constexpr off_t six_gb = off_t{6} << 30;
+    const bytes whole = Concat({Standard_Header(), Coded(Busy_Picture()), {12}, File_Palette()});
+    auto empty_runs = [](size_t size) {
+        bytes file = Standard_Header();
+        while (file.size() < size) file.push_back(file.size() % 2 == 0 ? 192 : 0);
+        file.resize(size);
+        return file;
+    };
+    // Empty runs up to at, then a picture, its marker and its palette.
+    auto picture_after_empty_runs = [&](size_t at) {
+        return Concat({empty_runs(at), Coded(Busy_Picture()), {12}, File_Palette()});
+    };
+    // Empty runs, then a palette whose first byte stands at palette_at.
+    auto palette_at = [&](size_t at) { return Concat({empty_runs(at), File_Palette()}); };
+    struct odd_file {
+        std::string what;
+        bytes file;
+        off_t size;    // larger than the file: a hole up to this size
+        size_t piece;  // bytes the reader takes at a time
+    };
+    std::vector<odd_file> cases = {
+        {"6 GB of zero bytes", {}, six_gb, piece},
+        {"a picture at the head of 6 GB", whole, six_gb, piece},
+        {"a picture after empty runs at the head of 6 GB", picture_after_empty_runs(3 * piece),
+         six_gb, piece},
+        {"shorter than a palette", bytes(whole.begin(), whole.begin() + 700), 0, piece},
+        {"shorter than a palette, read a byte at a time", bytes(whole.begin(), whole.begin() + 700),
+         0, 1},
+        {"the palette across the end of a piece", palette_at(2 * piece - 300), 0, piece},
+        {"the palette ending a piece", palette_at(2 * piece - 768), 0, piece},
+        {"the palette starting a piece", palette_at(2 * piece), 0, piece},
+        {"a picture after empty runs over two pieces", picture_after_empty_runs(2 * piece + 5), 0,
+         piece},
+    };
+    for (size_t n : {3 * piece - 1, 3 * piece, 3 * piece + 1, 3 * piece + 2, 3 * piece + 769})
+        cases.push_back({"empty runs, " + std::to_string(n) + " bytes", empty_runs(n), 0, piece});
+    for (size_t small : {1u, 2u, 9u, 10u, 127u, 1000u, 4099u}) {
+        cases.push_back(
+            {"a picture read " + std::to_string(small) + " bytes at a time", whole, 0, small});
+        cases.push_back({"empty runs and a palette across pieces of " + std::to_string(small),
+                         palette_at(50 * small + 1), 0, small});
+    }
+
+    for (const odd_file& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        Write("pic.pcx", c.file);
+        if (c.size > 0) fs::resize_file(dir_ / "pic.pcx", static_cast<uintmax_t>(c.size));
+        const reference_picture expected = Reference_Load(dir_ / "pic.pcx");
+        pcx_set_read_piece(c.piece);
+        const vm_outcome outcome = vm_run([] {
+            PCX_Init(&intro_pcx);
+            PCX_Load("pic.pcx", &intro_pcx, 0);
+        });
+        pcx_set_read_piece(pcx_read_piece_max);
+        ASSERT_FALSE(outcome.exited);
+        EXPECT_EQ(First_Difference(intro_pcx.buffer, expected.pixels), -1) << "first wrong pixel";
+        EXPECT_EQ(First_Difference(Record_Palette(intro_pcx).data(), expected.palette), -1)
+            << "first wrong palette component";
+        EXPECT_EQ(
             First_Difference(reinterpret_cast<const uint8_t*>(&intro_pcx.header), expected.header),
             -1)
             << "first wrong header byte";

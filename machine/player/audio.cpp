@@ -35,7 +35,8 @@ struct audio_device {
         if (id != 0) SDL_CloseAudioDevice(id);
     }
 };
-std::unique_ptr<audio_device> device;
+// Closed only by audio_close, on the program's own ways out, never by a destructor at exit.
+std::unique_ptr<audio_device>& device = *new std::unique_ptr<audio_device>;
 bool tried_open = false;
 
 void fill_audio(void* userdata, Uint8* stream, int len) {

@@ -22,6 +22,7 @@
 #include "machine/player/key_map.h"
 #include "machine/player/page.h"
 #include "machine/player/poll_memory.h"
+#include "machine/player/stop_signals.h"
 #include "machine/player/timing_log.h"
 
 namespace {
@@ -40,9 +41,12 @@ struct machine_start {
     isr_ptr system_handler;  // what vector 0x1C held when the machine was switched on
 };
 
-// The machine is switched on as the program loads, before main: the shared PC state is reset,
-// the clock starts at 0 and the system's own tick handler is noted for the ways out.
+// The machine is switched on as the program loads, before main: the signals that ask the
+// program to end are caught from here on, the shared PC state is reset, the clock starts at 0
+// and the system's own tick handler is noted for the ways out.
 machine_start switch_on() {
+    stop_signals_catch();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const clock_type::time_point epoch = clock_type::now();
     machine_reset_common();
     return {epoch, dos_getvect(timer_vector)};
@@ -187,9 +191,16 @@ void take_event(const SDL_Event& e) {
     }
 }
 
+// A signal asking the program to end (SIGTERM, SIGINT, SIGHUP) ends it as closing the window
+// does, at the first service point after it came.
+void end_if_asked_to() {
+    if (stop_signal_came()) window_closed();
+}
+
 // Takes every event waiting, then presents the picture if it has changed and a present is
 // due. Returns when the next present falls due (UINT64_MAX: none waits).
 uint64_t keep_up() {
+    end_if_asked_to();
     if (!display_is_open()) return UINT64_MAX;
     SDL_Event e;
     while (SDL_PollEvent(&e)) take_event(e);
@@ -253,7 +264,10 @@ void backend_poll(poll_kind kind) {
 
 void backend_set_mode(int mode) {
     if (mode == 19) {
-        if (!display_open()) backend_exit(1);  // a game nobody can see cannot be played
+        if (!display_open()) {
+            end_if_asked_to();  // asked to end while the window was being made
+            backend_exit(1);    // a game nobody can see cannot be played
+        }
         audio_open();
         display_update(backend_now_us());
     } else {

@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -14,8 +17,10 @@
 #include <string_view>
 
 #include "machine/common/backend.h"
+#include "machine/player/display_lost.h"
 #include "machine/player/page.h"
 #include "machine/player/scale.h"
+#include "machine/player/stop_signals.h"
 #include "machine/player/timing_log.h"
 #include "machine/player/window_manager.h"
 
@@ -96,7 +101,10 @@ struct display_state {
     sharp_scaler scaler;
 };
 
-std::unique_ptr<display_state> display;
+// The open window, released only by display_close, on the program's own ways out; never by a
+// destructor at exit, which may come from anywhere (from Xlib, with the X server gone, where
+// destroying the window would wait on the dead connection for ever).
+std::unique_ptr<display_state>& display = *new std::unique_ptr<display_state>;
 
 void update_refresh_rate(display_state& d) {
     SDL_DisplayMode mode{};
@@ -257,12 +265,20 @@ bool renders_in_software(SDL_Renderer* renderer) {
 // Whether OpenGL on this display draws with the processor, asked of a child process, so that
 // the OpenGL libraries, the threads and the memory of a software rasterizer never enter the
 // game's own process when they are not to be used. A child that cannot say in time, or cannot
-// make an OpenGL renderer at all, counts as software.
+// make an OpenGL renderer at all, counts as software. The child never outlives the game: it
+// ends with it, and a signal that ends the game while the child is asked ends the child first.
 bool opengl_is_software() {
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) return false;  // no child: try OpenGL here, as SDL would
     if (child == 0) {
+        stop_signals_default();
+#ifdef __linux__
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (getppid() != parent) _exit(1);  // the game has gone already
+        display_lost_ends_the_program();
         int answer = 1;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
@@ -276,6 +292,7 @@ bool opengl_is_software() {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         if (done < 0) return true;
+        if (stop_signal_came()) break;
         SDL_Delay(1);
     }
     kill(child, SIGKILL);
@@ -355,6 +372,8 @@ bool gl_renderer_is_software(const char* gl_renderer) {
 bool display_open() {
     if (display) return true;
     const renderer_choice choice = choose_renderer();
+    if (stop_signal_came()) return false;  // the game is to end: no window
+    display_lost_ends_the_program();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "lightrecall: no display (%s)\n", SDL_GetError());
         return false;

@@ -2,6 +2,7 @@
 // input events reaching the game's services, the speaker and the ways out.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "machine/common/backend.h"
 #include "machine/player/audio.h"
 #include "machine/player/display.h"
+#include "machine/player/stop_signals.h"
 #include "shell/hot_zones.h"
 #include "shell/screen_kit.h"
 #include "shell/state.h"
@@ -383,8 +385,9 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
         const uint64_t before = display_present_count();
         const uint64_t last = display_last_present_us();
         c.make();
-        // Presented once, at once or when a refresh had passed since the last one.
-        EXPECT_TRUE(poll_until([&] { return display_present_count() > before; }));
+        // Presented once, and not before a refresh has passed since the last present. Waited
+        // for: how soon the polls come round depends on how busy the machine is.
+        ASSERT_TRUE(poll_until([&] { return display_present_count() > before; }));
         EXPECT_EQ(display_present_count(), before + 1);
         EXPECT_GE(display_last_present_us(), last + refresh);
     }
@@ -480,6 +483,38 @@ TEST_F(PlayerMachine, ClosingTheWindowEndsTheProgramAsTheBossKeyDoes) {
             std::exit(3);
         },
         testing::ExitedWithCode(0), "vector=system mode=3 window=0");
+}
+
+TEST_F(PlayerMachine, AStopSignalEndsTheProgramAsTheBossKeyDoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        EXPECT_EXIT(
+            {
+                machine_name_handler(tick_handler, "game");
+                dos_setvect(0x1C, tick_handler);
+                std::atexit(report_at_exit);
+                raise(sig);
+                poll_until([] { return false; });
+                std::fprintf(stderr, "still running\n");
+                std::exit(3);
+            },
+            testing::ExitedWithCode(0), "vector=system mode=3 window=0");
+    }
+}
+
+TEST(PlayerMachineSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+            stop_signals_catch();     // as the machine does at switch-on
+            raise(SIGHUP);
+            delay(100);
+            std::fprintf(stderr, "still running: %d\n", stop_signal_came() ? 1 : 0);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "still running: 0");
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "machine/player/display_lost.h"
+
+#ifdef LIGHTRECALL_HAVE_X11
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+namespace {
+
+// Only what is safe with the connection dead and the program in any state: one write, then
+// the end, with no exit handlers.
+int end_on_lost_display(Display*) {
+    static const char message[] = "lightrecall: the display has gone away\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);
+    _exit(1);
+}
+
+}  // namespace
+
+void display_lost_ends_the_program() { XSetIOErrorHandler(end_on_lost_display); }
+
+#else
+
+void display_lost_ends_the_program() {}
+
+#endif
