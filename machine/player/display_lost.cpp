@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace {
 
 // Only what is safe with the connection dead and the program in any state: one write, then
@@ -15,9 +17,19 @@ int end_on_lost_display(Display*) {
     _exit(1);
 }
 
+// A refused request harms nothing the game relies on: say so, and go on.
+int note_refused_request(Display*, XErrorEvent* e) {
+    std::fprintf(stderr, "lightrecall: the X server refused a request (error %d, request %d.%d)\n",
+                 e->error_code, e->request_code, e->minor_code);
+    return 0;
+}
+
 }  // namespace
 
-void display_lost_ends_the_program() { XSetIOErrorHandler(end_on_lost_display); }
+void display_lost_ends_the_program() {
+    XSetIOErrorHandler(end_on_lost_display);
+    XSetErrorHandler(note_refused_request);
+}
 
 #else
 
