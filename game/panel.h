@@ -5,7 +5,7 @@
 #include "game/half.h"
 
 // One poll of the panel in the half's phase: the mouse, and then (except in the half-game
-// choice) the keyboard. A button held down acts again at every poll.
+// choice) the keyboard. A press of the left button acts once, at the poll after it.
 void Poll_Panel(half_state& h);
 
 // The two parts of a poll, for the answer step, which judges the click in between.
