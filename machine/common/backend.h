@@ -104,6 +104,9 @@ int keyboard_keys_waiting();  // keys in the BIOS buffer, 0..15 (a pending scan 
 int current_video_mode();     // 3 until the first bios_set_mode
 void dac_read(int reg, uint8_t rgb[3]);  // a register's components, 0..63
 uint8_t dac_pixel_mask();                // port 0x3C6: pixel AND mask, 0xFF
+// How many times a register has been written since the machine was switched on: while it reads
+// the same, the palette is as it was, and a display need not read it again.
+uint64_t dac_writes();
 
 // Opens path as std::fopen does, except that for reading only a regular file opens: a folder,
 // a FIFO or a device gives null (a FIFO without waiting for a writer), as a missing file does.

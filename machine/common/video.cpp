@@ -25,6 +25,7 @@ struct dac_state {
 };
 
 dac_state dac;
+uint64_t registers_written = 0;
 int video_mode = 3;
 
 // Position within the frame, in units of 1/70,000,000 s: exact, no drift.
@@ -40,6 +41,7 @@ bool in_retrace(uint64_t now_us) {
 void reset_video() {
     std::memset(vga_memory, 0, sizeof vga_memory);
     dac = dac_state{};
+    ++registers_written;
     video_mode = 3;
 }
 
@@ -74,6 +76,7 @@ void outp(unsigned port, unsigned char value) {
                 dac.regs[reg] = dac.pending;
                 dac.write_component = 0;
                 ++dac.write_index;  // wraps from 255 to 0
+                ++registers_written;
                 backend_palette_written(reg, dac.pending[0], dac.pending[1], dac.pending[2]);
             }
             break;
@@ -110,8 +113,8 @@ unsigned char inp(unsigned port) {
 
 uint64_t machine_next_retrace_change_us(uint64_t now_us) {
     const uint64_t phase = (now_us * frames_per_second) % frame_units;
-    const uint64_t to_go = phase >= retrace_start_units ? frame_units - phase
-                                                        : retrace_start_units - phase;
+    const uint64_t to_go =
+        phase >= retrace_start_units ? frame_units - phase : retrace_start_units - phase;
     return now_us + (to_go + frames_per_second - 1) / frames_per_second;
 }
 
@@ -123,3 +126,5 @@ void dac_read(int reg, uint8_t rgb[3]) {
 }
 
 uint8_t dac_pixel_mask() { return dac.mask; }
+
+uint64_t dac_writes() { return registers_written; }

@@ -16,9 +16,14 @@
 #include <optional>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include "machine/player/audio.h"
 #include "machine/player/data_folder.h"
 #include "machine/player/display.h"
+#include "machine/player/event_wait.h"
 #include "machine/player/key_map.h"
 #include "machine/player/page.h"
 #include "machine/player/poll_memory.h"
@@ -31,10 +36,9 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr int timer_vector = 0x1C;
 
-// How the machine waits. A wait longer than this sleeps in SDL's event wait (whole
-// milliseconds, woken by any event); what is left at the end, or a shorter wait, sleeps on the
-// system's precise timer.
-constexpr uint64_t event_wait_min_us = 2000;
+// On the page, a wait longer than this sleeps in SDL's event wait (whole milliseconds, woken by
+// any event); a shorter one hands control to the browser until a timer.
+constexpr uint64_t page_event_wait_min_us = 2000;
 
 struct machine_start {
     clock_type::time_point epoch;
@@ -45,6 +49,11 @@ struct machine_start {
 // program to end are caught from here on, the shared PC state is reset, the clock starts at 0
 // and the system's own tick handler is noted for the ways out.
 machine_start switch_on() {
+#ifdef __linux__
+    // Sleeps end when they are asked to, not up to 50 us later, so that waits of a few
+    // milliseconds (a fade's steps) last as long as the game says.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
     stop_signals_catch();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const clock_type::time_point epoch = clock_type::now();
@@ -201,14 +210,36 @@ void end_if_asked_to() {
 // due. Returns when the next present falls due (UINT64_MAX: none waits).
 uint64_t keep_up() {
     end_if_asked_to();
-    if (!display_is_open()) return UINT64_MAX;
+    if (!display_is_open()) {
+        display_prepare();
+        return UINT64_MAX;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) take_event(e);
     return display_update(backend_now_us());
 }
 
+// A page sleeps by handing control to the browser: in SDL's event wait, which an event ends,
+// or until a timer, in whole milliseconds.
+void page_sleep(uint64_t us) {
+    if (display_is_open() && us >= page_event_wait_min_us) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(us / 1000) - 1) == 1) take_event(e);
+    } else {
+        SDL_Delay(static_cast<Uint32>((us + 999) / 1000));
+    }
+}
+
+// The sound device opens once the first picture is up, at the first wait: opening it can take
+// a tenth of a second (more where there is no sound card), which the first picture does not
+// wait for. A tone asked for before then opens it at once.
+void open_audio_once_pictured() {
+    if (display_is_open() && display_present_count() > 0) audio_open();
+}
+
 // Sleeps until the machine's clock reads until_us, or an input event has been taken (when
-// wake_on_input), presenting the picture whenever it falls due meanwhile.
+// wake_on_input), presenting the picture whenever it falls due meanwhile. Each sleep is one:
+// until the earliest of until_us, the next present and the next event.
 void sleep_until(uint64_t until_us, bool wake_on_input) {
     const uint64_t inputs_before = inputs_taken;
     for (;;) {
@@ -218,18 +249,15 @@ void sleep_until(uint64_t until_us, bool wake_on_input) {
         if (now >= until_us) return;
         const uint64_t wake = std::min(until_us, std::max(present_due, now));
         if (wake <= now) continue;
-        if (display_is_open() && wake - now >= event_wait_min_us) {
-            // Whole milliseconds, ending before the wake-up: the rest sleeps precisely.
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>((wake - now) / 1000) - 1) == 1) {
-                take_event(e);
-            }
-        } else if (on_the_page) {
-            // A page sleeps only by handing control to the browser until a timer: whole
-            // milliseconds, which SDL_Delay sleeps there.
-            SDL_Delay(static_cast<Uint32>((wake - now + 999) / 1000));
+        open_audio_once_pictured();
+        const uint64_t now_before = backend_now_us();
+        if (now_before >= wake) continue;
+        if (on_the_page) {
+            page_sleep(wake - now_before);
+        } else if (display_is_open()) {
+            wait_for_window_event(display_window(), wake - now_before);
         } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
+            std::this_thread::sleep_for(std::chrono::microseconds(wake - now_before));
         }
     }
 }
@@ -268,7 +296,6 @@ void backend_set_mode(int mode) {
             end_if_asked_to();  // asked to end while the window was being made
             backend_exit(1);    // a game nobody can see cannot be played
         }
-        audio_open();
         display_update(backend_now_us());
     } else {
         display_close();

@@ -61,16 +61,20 @@ bool contains_name(std::string_view list, std::string_view name) {
     return false;
 }
 
-// What was last shown, to leave an unchanged picture alone.
-struct shown_picture {
+// The picture as the display last looked at it.
+struct taken_picture {
     std::array<unsigned char, frame_w * frame_h> frame{};
     std::array<uint8_t, 256 * 3> palette{};
+    uint64_t dac_writes = UINT64_MAX;  // the machine's count when the palette was read
     uint8_t mask = 0xFF;  // the DAC's pixel mask, ANDed with each pixel before the lookup
     bool pointer = false;
     int pointer_x = 0;
     int pointer_y = 0;
-    bool operator==(const shown_picture&) const = default;
 };
+
+// How long a new window may wait for a picture that is not all black before it shows what it
+// has: the game clears the screen as it switches modes and loads its picture at once.
+constexpr uint64_t first_picture_wait_us = 250'000;
 
 struct display_state {
     // Destroyed in reverse order: textures, then the renderer, then the window.
@@ -92,12 +96,17 @@ struct display_state {
     // Fullscreen made by hand, where no window manager does it: the window as it was before.
     bool covering = false;
     SDL_Rect windowed{};
+    uint64_t opened_us = 0;
     // For the timing log: presents before the first picture that is not all black are marked
     // (the start-up's figure); once one has shown, no picture is looked at again.
     bool pictured = false;
-    shown_picture now{};
-    shown_picture last{};
+    taken_picture now{};
+    bool unshown = true;  // the picture taken has changed since the last present
     std::array<uint32_t, frame_w * frame_h> rgb{};
+    // Software renderer: the picture the output holds, and whether it holds all of it, so that
+    // a present draws only the rows that changed.
+    std::array<uint32_t, frame_w * frame_h> rgb_drawn{};
+    bool drawn_whole = false;
     sharp_scaler scaler;
 };
 
@@ -116,14 +125,32 @@ void update_refresh_rate(display_state& d) {
     d.refresh_us = 1000000 / static_cast<uint64_t>(hz);
 }
 
-// Takes the frame, the palette and the pointer as they are now.
+template <typename T>
+void take(T& kept, const T& now, bool& changed) {
+    if (kept == now) return;
+    kept = now;
+    changed = true;
+}
+
+// Takes the frame, the palette and the pointer as they are now, noting when anything changed.
+// The palette is read again only after a register was written.
 void take_picture(display_state& d) {
-    std::memcpy(d.now.frame.data(), vga_memory, d.now.frame.size());
-    for (int reg = 0; reg < 256; ++reg) dac_read(reg, &d.now.palette[reg * 3]);
-    d.now.mask = dac_pixel_mask();
-    d.now.pointer = mouse_pointer_visible();
-    d.now.pointer_x = d.now.pointer ? mouse_x() : 0;
-    d.now.pointer_y = d.now.pointer ? mouse_y() : 0;
+    taken_picture& p = d.now;
+    if (std::memcmp(p.frame.data(), vga_memory, p.frame.size()) != 0) {
+        std::memcpy(p.frame.data(), vga_memory, p.frame.size());
+        d.unshown = true;
+    }
+    if (p.dac_writes != dac_writes()) {
+        p.dac_writes = dac_writes();
+        std::array<uint8_t, 256 * 3> palette{};
+        for (int reg = 0; reg < 256; ++reg) dac_read(reg, &palette[static_cast<size_t>(reg) * 3]);
+        take(p.palette, palette, d.unshown);
+    }
+    take(p.mask, dac_pixel_mask(), d.unshown);
+    const bool pointer = mouse_pointer_visible();
+    take(p.pointer, pointer, d.unshown);
+    take(p.pointer_x, pointer ? mouse_x() : 0, d.unshown);
+    take(p.pointer_y, pointer ? mouse_y() : 0, d.unshown);
 }
 
 void convert_picture(display_state& d) {
@@ -158,18 +185,50 @@ bool frame_texture_for(display_state& d, int w, int h) {
     return d.frame != nullptr;
 }
 
+// The picture rows whose pixels differ between two pictures.
+row_range changed_rows(const std::array<uint32_t, frame_w * frame_h>& a,
+                       const std::array<uint32_t, frame_w * frame_h>& b) {
+    auto row_differs = [&](int y) {
+        const size_t at = static_cast<size_t>(y) * frame_w;
+        return std::memcmp(&a[at], &b[at], frame_w * sizeof(uint32_t)) != 0;
+    };
+    int first = 0;
+    while (first < frame_h && !row_differs(first)) ++first;
+    int end = frame_h;
+    while (end > first && !row_differs(end - 1)) --end;
+    return {first, end};
+}
+
 // Software renderer: the whole output in one texture of its size, the bars black and the
-// picture scaled into its place in one pass; the renderer then copies it unscaled.
+// picture scaled into its place in one pass; the renderer then copies it unscaled. When the
+// output holds the last picture drawn, only the rows showing picture rows that changed are
+// drawn and copied: a light that blinks costs its own rows.
 bool draw_software(display_state& d, int out_w, int out_h) {
+    const bool whole =
+        !d.drawn_whole || !d.frame || d.frame_tex_w != out_w || d.frame_tex_h != out_h;
     if (!frame_texture_for(d, out_w, out_h)) return false;
+    const view_rect r = letterbox(out_w, out_h);
+    row_range rows{0, out_h};
+    if (!whole) {
+        const row_range picture_rows = changed_rows(d.rgb, d.rgb_drawn);
+        const row_range shown = output_rows_showing(d.scaler, r.w, r.h, picture_rows);
+        rows = {r.y + shown.first, r.y + shown.end};
+    }
+    d.rgb_drawn = d.rgb;
+    d.drawn_whole = true;
+    if (rows.first >= rows.end) return true;  // the output shows this picture already
+    const SDL_Rect area{0, rows.first, out_w, rows.end - rows.first};
+    // The software renderer's texture is its own memory: locking all of it copies nothing.
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(d.frame.get(), nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(d.frame.get(), nullptr, &pixels, &pitch) != 0) {
+        d.drawn_whole = false;
+        return false;
+    }
     auto* out = static_cast<uint32_t*>(pixels);
     const int stride = pitch / static_cast<int>(sizeof(uint32_t));
-    const view_rect r = letterbox(out_w, out_h);
     const size_t row_bytes = static_cast<size_t>(out_w) * sizeof(uint32_t);
-    for (int y = 0; y < out_h; ++y) {
+    for (int y = rows.first; y < rows.end; ++y) {
         uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(stride);
         if (y < r.y || y >= r.y + r.h) {
             std::memset(row, 0, row_bytes);
@@ -180,10 +239,14 @@ bool draw_software(display_state& d, int out_w, int out_h) {
         }
     }
     scale_picture(d.scaler, d.rgb,
-                  out + static_cast<size_t>(r.y) * static_cast<size_t>(stride) + r.x, stride, r.w,
-                  r.h);
+                  out + static_cast<ptrdiff_t>(r.y) * static_cast<ptrdiff_t>(stride) + r.x, stride,
+                  r.w, r.h, {rows.first - r.y, rows.end - r.y});
     SDL_UnlockTexture(d.frame.get());
-    return SDL_RenderCopy(d.renderer.get(), d.frame.get(), nullptr, nullptr) == 0;
+    if (SDL_RenderCopy(d.renderer.get(), d.frame.get(), &area, &area) != 0) {
+        d.drawn_whole = false;
+        return false;
+    }
+    return true;
 }
 
 // The picture pre-scaled by whole factors to at least the size it takes in the window, so the
@@ -226,9 +289,16 @@ bool draw_accelerated(display_state& d, int out_w, int out_h) {
     return true;
 }
 
+// Whether the picture as taken shows nothing but black.
+bool all_black(display_state& d) {
+    convert_picture(d);
+    return std::all_of(d.rgb.begin(), d.rgb.end(), [](uint32_t p) { return p == 0; });
+}
+
 // Draws the picture as taken into the renderer's output; false when it cannot.
 bool draw(display_state& d) {
     convert_picture(d);
+    if (d.redraw) d.drawn_whole = false;  // the output may have lost what it held
     int out_w = 0;
     int out_h = 0;
     if (SDL_GetRendererOutputSize(d.renderer.get(), &out_w, &out_h) != 0 || out_w <= 0 ||
@@ -264,14 +334,31 @@ bool renders_in_software(SDL_Renderer* renderer) {
 
 // Whether OpenGL on this display draws with the processor, asked of a child process, so that
 // the OpenGL libraries, the threads and the memory of a software rasterizer never enter the
-// game's own process when they are not to be used. A child that cannot say in time, or cannot
-// make an OpenGL renderer at all, counts as software. The child never outlives the game: it
-// ends with it, and a signal that ends the game while the child is asked ends the child first.
-bool opengl_is_software() {
+// game's own process when they are not to be used. The question is put as early as the game
+// lets the machine act (its first fade), and answered while the game goes on, so that the
+// window need not wait for it. A child that cannot say in time, or cannot make an OpenGL
+// renderer at all, counts as software. The child never outlives the game: it ends with it,
+// and a signal that ends the game while the child is asked ends the child first.
+struct renderer_question {
+    bool asked = false;
+    pid_t child = 0;  // while it has not answered
+    uint64_t asked_us = 0;
+    bool software = true;  // the answer
+};
+renderer_question question;
+
+constexpr uint64_t question_time_us = 5'000'000;
+
+void ask_whether_opengl_is_software() {
+    question.asked = true;
+    question.asked_us = backend_now_us();
     std::fflush(nullptr);
     const pid_t parent = getpid();
     const pid_t child = fork();
-    if (child < 0) return false;  // no child: try OpenGL here, as SDL would
+    if (child < 0) {  // no child: try OpenGL here, as SDL would
+        question.software = false;
+        return;
+    }
     if (child == 0) {
         stop_signals_default();
 #ifdef __linux__
@@ -287,26 +374,47 @@ bool opengl_is_software() {
         }
         _exit(answer);
     }
-    for (int waited_ms = 0; waited_ms < 5000; ++waited_ms) {
+    question.child = child;
+}
+
+// Takes the child's answer if it has given it; when wait, waits for it as long as it may take.
+void take_the_answer(bool wait) {
+    while (question.child != 0) {
         int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        if (done < 0) return true;
-        if (stop_signal_came()) break;
+        const pid_t done = waitpid(question.child, &status, WNOHANG);
+        if (done == question.child) {
+            question.software = !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            question.child = 0;
+            return;
+        }
+        if (done < 0) {
+            question.child = 0;
+            return;
+        }
+        if (!wait) return;
+        if (stop_signal_came() || backend_now_us() - question.asked_us >= question_time_us) {
+            kill(question.child, SIGKILL);
+            waitpid(question.child, nullptr, 0);
+            question.child = 0;
+            return;
+        }
         SDL_Delay(1);
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return true;
+}
+
+bool opengl_is_software() {
+    if (!question.asked) ask_whether_opengl_is_software();
+    take_the_answer(true);
+    return question.software;
 }
 
 // Which renderer to make: the GPU's where there is one; without one, SDL's software renderer on
 // a plain window framebuffer (no OpenGL behind it), which costs far less than OpenGL emulated
 // in software. SDL_RENDER_DRIVER, when set, chooses instead. Decided before this process starts
 // SDL's video, so that the question can be put to a child process.
-enum class renderer_choice { sdl_default, accelerated, software };
+enum class renderer_choice { sdl_default, accelerated, software, ask };
 
-renderer_choice choose_renderer() {
+renderer_choice renderer_choice_without_asking() {
     // A page has no processes to ask: the browser has WebGL, or SDL draws on a 2D canvas.
     if (on_the_page) return renderer_choice::sdl_default;
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -315,7 +423,22 @@ renderer_choice choose_renderer() {
     if (driver != nullptr && (contains_name(driver, "dummy") || contains_name(driver, "offscreen")))
         return renderer_choice::software;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return renderer_choice::accelerated;  // no child then
+    return renderer_choice::ask;
+}
+
+renderer_choice choose_renderer() {
+    const renderer_choice choice = renderer_choice_without_asking();
+    if (choice != renderer_choice::ask) return choice;
     return opengl_is_software() ? renderer_choice::software : renderer_choice::accelerated;
+}
+
+// SDL's software renderer chosen by name (SDL_RENDER_DRIVER=software) draws on a plain window
+// framebuffer too, unless SDL_FRAMEBUFFER_ACCELERATION says otherwise: as cheap as the one the
+// game chooses itself.
+void plain_framebuffer_for_a_forced_software_renderer() {
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced != nullptr && contains_name(forced, "software"))
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
 bool make_renderer(display_state& d, renderer_choice choice) {
@@ -344,7 +467,7 @@ bool present(display_state& d, uint64_t now_us) {
             d.pictured = std::any_of(d.rgb.begin(), d.rgb.end(), [](uint32_t p) { return p != 0; });
         timing_log(d.pictured ? "present" : "present black", shown_us);
     }
-    d.last = d.now;
+    d.unshown = false;
     d.redraw = false;
     d.last_present_us = now_us;
     ++d.presents;
@@ -369,9 +492,15 @@ bool gl_renderer_is_software(const char* gl_renderer) {
     return false;
 }
 
+void display_prepare() {
+    if (display || question.asked) return;
+    if (renderer_choice_without_asking() == renderer_choice::ask) ask_whether_opengl_is_software();
+}
+
 bool display_open() {
     if (display) return true;
     const renderer_choice choice = choose_renderer();
+    plain_framebuffer_for_a_forced_software_renderer();
     if (stop_signal_came()) return false;  // the game is to end: no window
     display_lost_ends_the_program();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -391,6 +520,7 @@ bool display_open() {
     // On the page the keys are the canvas's, which has the focus, not the whole page's.
     if (on_the_page) SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     auto d = std::make_unique<display_state>();
+    d->opened_us = backend_now_us();
     d->window = make_window();
     if (!d->window || !make_renderer(*d, choice)) {
         std::fprintf(stderr, "lightrecall: no window (%s)\n", SDL_GetError());
@@ -415,6 +545,12 @@ bool display_open() {
 }
 
 void display_close() {
+    if (question.child != 0) {
+        // The game ends before the answer came: the child goes with it.
+        kill(question.child, SIGKILL);
+        waitpid(question.child, nullptr, 0);
+        question.child = 0;
+    }
     if (!display) return;
     SDL_ShowCursor(SDL_ENABLE);
     display.reset();
@@ -429,7 +565,9 @@ uint64_t display_update(uint64_t now_us) {
     if (!display) return UINT64_MAX;
     display_state& d = *display;
     take_picture(d);
-    if (!d.redraw && d.now == d.last) return UINT64_MAX;
+    if (!d.redraw && !d.unshown) return UINT64_MAX;
+    if (d.presents == 0 && now_us < d.opened_us + first_picture_wait_us && all_black(d))
+        return d.opened_us + first_picture_wait_us;
     const uint64_t due = d.presents == 0 ? 0 : d.last_present_us + d.refresh_us;
     if (now_us < due) return due;
     if (!present(d, now_us)) {

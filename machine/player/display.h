@@ -20,6 +20,11 @@
 // SDL_VIDEODRIVER asking for it.
 bool display_open();
 
+// Gets ready to open the window, before the game asks for it: puts the question of which
+// renderer to use to a child process, where one must be asked. Called while the game runs
+// without a window (its first fade); does nothing once asked, or while a window is open.
+void display_prepare();
+
 // Closes the window. Nothing happens when none is open.
 void display_close();
 

@@ -35,6 +35,16 @@ const uint32_t* scaled_row(sharp_scaler& s, std::span<const uint32_t> picture, i
     return s.lower.data();
 }
 
+void prepare(sharp_scaler& s, int w, int h) {
+    if (s.out_w == w && s.out_h == h) return;
+    s.out_w = w;
+    s.out_h = h;
+    s.columns = scale_steps(picture_w, w);
+    s.rows = scale_steps(picture_h, h);
+    s.upper.assign(static_cast<size_t>(w), 0);
+    s.lower.assign(static_cast<size_t>(w), 0);
+}
+
 }  // namespace
 
 std::vector<scale_step> scale_steps(int in, int out) {
@@ -57,22 +67,35 @@ std::vector<scale_step> scale_steps(int in, int out) {
     return steps;
 }
 
+row_range output_rows_showing(sharp_scaler& s, int w, int h, row_range picture) {
+    if (w <= 0 || h <= 0 || picture.first >= picture.end) return {0, 0};
+    prepare(s, w, h);
+    // Output row y shows picture row `from`, and `from + 1` when it mixes: both go down the
+    // picture as y does.
+    auto shows = [&](int y) {
+        const scale_step r = s.rows[static_cast<size_t>(y)];
+        const int last = r.mix == 0 ? r.from : r.from + 1;
+        return last >= picture.first && r.from < picture.end;
+    };
+    int first = 0;
+    while (first < h && !shows(first)) ++first;
+    int end = first;
+    while (end < h && shows(end)) ++end;
+    return {first, end};
+}
+
 void scale_picture(sharp_scaler& s, std::span<const uint32_t> picture, uint32_t* dst, int pitch,
-                   int w, int h) {
+                   int w, int h, row_range rows) {
     if (w <= 0 || h <= 0 || picture.size() < static_cast<size_t>(picture_w) * picture_h) return;
-    if (s.out_w != w || s.out_h != h) {
-        s.out_w = w;
-        s.out_h = h;
-        s.columns = scale_steps(picture_w, w);
-        s.rows = scale_steps(picture_h, h);
-        s.upper.assign(static_cast<size_t>(w), 0);
-        s.lower.assign(static_cast<size_t>(w), 0);
-    }
+    prepare(s, w, h);
+    if (rows.end < 0) rows = {0, h};
+    rows.first = std::max(rows.first, 0);
+    rows.end = std::min(rows.end, h);
     s.upper_row = s.lower_row = -1;  // the picture is new at every call
     const size_t row_bytes = static_cast<size_t>(w) * sizeof(uint32_t);
     const uint32_t* previous = nullptr;  // the last output row, when it was a plain copy
     int previous_from = -1;
-    for (int y = 0; y < h; ++y) {
+    for (int y = rows.first; y < rows.end; ++y) {
         const scale_step r = s.rows[static_cast<size_t>(y)];
         uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         if (r.mix == 0) {

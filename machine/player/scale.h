@@ -27,6 +27,19 @@ struct sharp_scaler {
     int upper_row = -1, lower_row = -1;
 };
 
+// Output rows first to end - 1 of the picture's rows, as a half-open range.
+struct row_range {
+    int first = 0;
+    int end = 0;
+    bool operator==(const row_range&) const = default;
+};
+
 // Scales a 320 x 200 picture of 0x00RRGGBB pixels to w x h pixels at dst (pitch in pixels).
+// Only the output rows in `rows` are written (all of them when it is left out); dst is always
+// the top left of the whole output.
 void scale_picture(sharp_scaler& s, std::span<const uint32_t> picture, uint32_t* dst, int pitch,
-                   int w, int h);
+                   int w, int h, row_range rows = {0, -1});
+
+// The output rows, at an output size of w x h, that show any of the picture's rows in `picture`:
+// those are the ones to draw again when only those picture rows have changed.
+row_range output_rows_showing(sharp_scaler& s, int w, int h, row_range picture);
