@@ -8,9 +8,9 @@
 // It writes the game's timing log (LIGHTRECALL_TIMING_LOG, machine/player/timing_log.h): the
 // renderer, each palette write, each pointer event and each present, so that one script reads
 // both. The pointer is drawn as a small white block once it has moved over the window.
-// --move-pointer moves it from a second thread every 30 to 70 ms, as lightrecall-menu-probe
-// moves the game's, each move logged as "move". Ends after SECONDS (0, the default: never), or
-// when the window closes.
+// --move-pointer moves it from a second thread every 30 to 70 ms (bench/probe/pointer_mover.h),
+// as lightrecall-menu-probe moves the game's, each move logged as "move". Ends after SECONDS
+// (0, the default: never), or when the window closes.
 //
 // On the desktop it draws with SDL's software renderer on a plain window framebuffer (no OpenGL
 // behind it), the cheapest way on a machine without a GPU; SDL_RENDER_DRIVER and
@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/probe/pointer_mover.h"
 #include "machine/player/timing_log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -169,18 +170,16 @@ void on_timer(void*) {
 
 std::atomic<bool> running{true};
 
-void move_pointer_now_and_then() {
+void move_pointer_now_and_then(pointer_mover mover) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> pause_ms(30, 70), wx(0, window_w - 1), wy(0, window_h - 1);
     while (running.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
         if (!running.load()) break;
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = wx(random);
-        e.motion.y = wy(random);
+        const int x = wx(random);
+        const int y = wy(random);
         timing_log("move", timing_clock_us());
-        SDL_PushEvent(&e);
+        move_pointer(mover, x, y);
     }
 }
 
@@ -215,7 +214,8 @@ int main(int argc, char** argv) {
     return 0;  // the page's timer carries on
 #else
     std::thread mover;
-    if (move_pointer) mover = std::thread(move_pointer_now_and_then);
+    if (move_pointer)
+        mover = std::thread(move_pointer_now_and_then, pointer_mover_for(state.window));
     const uint64_t start = timing_clock_us();
     const uint64_t end = seconds > 0 ? start + static_cast<uint64_t>(seconds) * 1000000u : 0;
     uint64_t next_change = start + change_every_us;

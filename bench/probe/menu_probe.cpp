@@ -2,10 +2,10 @@
 //
 // It puts up the main menu's picture with the game's pointer shown and the lights blinking, and
 // polls keys and the mouse as a menu does, on the player's machine. Meanwhile a second thread
-// moves the pointer to a random point of the window every 30 to 70 ms, through SDL's event
-// queue, and logs each move as "<us> move" in the timing log (LIGHTRECALL_TIMING_LOG), so that
-// the script can measure from the move to the present that shows it. Ends after SECONDS, or on
-// B, or when the window closes.
+// moves the pointer to a random point of the window every 30 to 70 ms, as a hand does (on X11
+// the real pointer; bench/probe/pointer_mover.h), and logs each move as "<us> move" in the timing
+// log (LIGHTRECALL_TIMING_LOG), so that the script can measure from the move to the present that
+// shows it. Ends after SECONDS, or on B, or when the window closes.
 #include <SDL.h>
 
 #include <atomic>
@@ -14,12 +14,14 @@
 #include <random>
 #include <thread>
 
+#include "bench/probe/pointer_mover.h"
 #include "game/blink.h"
 #include "game/lights.h"
 #include "gfx/pcx.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
 #include "machine/mouse.h"
+#include "machine/player/display.h"
 #include "machine/player/timing_log.h"
 #include "shell/hot_zones.h"
 #include "shell/state.h"
@@ -28,18 +30,16 @@ namespace {
 
 std::atomic<bool> running{true};
 
-void Move_Pointer_Now_And_Then() {
+void Move_Pointer_Now_And_Then(pointer_mover mover) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> pause_ms(30, 70), wx(0, 959), wy(0, 719);
     while (running.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
         if (!running.load()) break;
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = wx(random);
-        e.motion.y = wy(random);
+        const int x = wx(random);
+        const int y = wy(random);
         timing_log("move", timing_clock_us());
-        SDL_PushEvent(&e);
+        move_pointer(mover, x, y);
     }
 }
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     Old_ISR = dos_getvect(0x1C);
     dos_setvect(0x1C, Blink_Random_Light);
 
-    std::thread mover(Move_Pointer_Now_And_Then);
+    std::thread mover(Move_Pointer_Now_And_Then, pointer_mover_for(display_window()));
     mover.detach();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {

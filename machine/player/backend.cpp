@@ -237,6 +237,32 @@ void open_audio_once_pictured() {
     if (display_is_open() && display_present_count() > 0) audio_open();
 }
 
+// A sleep ends a little after the time it was asked to end at: the system takes its time to
+// wake the program. A wait that the game times (a delay, not a poll that waits for input) is
+// aimed that much early, by the lateness of the last ones, and the few microseconds left are
+// waited out on the clock, so that sixty waits of 10 ms last 600 ms.
+struct sleep_lateness {
+    uint64_t us = 100;
+};
+sleep_lateness lateness;
+constexpr uint64_t most_lateness_us = 2000;
+
+void learn_lateness(uint64_t aimed_us, uint64_t woke_us) {
+    if (woke_us < aimed_us) return;  // woken early, by an event
+    const uint64_t late = std::min(woke_us - aimed_us, most_lateness_us);
+    lateness.us = (lateness.us * 3 + late) / 4;
+}
+
+void sleep_for_us(uint64_t us) {
+    if (on_the_page) {
+        page_sleep(us);
+    } else if (display_is_open()) {
+        wait_for_window_event(display_window(), us);
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
+}
+
 // Sleeps until the machine's clock reads until_us, or an input event has been taken (when
 // wake_on_input), presenting the picture whenever it falls due meanwhile. Each sleep is one:
 // until the earliest of until_us, the next present and the next event.
@@ -250,15 +276,17 @@ void sleep_until(uint64_t until_us, bool wake_on_input) {
         const uint64_t wake = std::min(until_us, std::max(present_due, now));
         if (wake <= now) continue;
         open_audio_once_pictured();
-        const uint64_t now_before = backend_now_us();
-        if (now_before >= wake) continue;
-        if (on_the_page) {
-            page_sleep(wake - now_before);
-        } else if (display_is_open()) {
-            wait_for_window_event(display_window(), wake - now_before);
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(wake - now_before));
+        const uint64_t before = backend_now_us();
+        if (before >= wake) continue;
+        const bool timed = !wake_on_input && wake == until_us && !on_the_page;
+        if (timed && wake - before <= lateness.us) {
+            while (backend_now_us() < wake) {
+            }
+            continue;
         }
+        const uint64_t aimed = timed ? wake - lateness.us : wake;
+        sleep_for_us(aimed - before);
+        if (timed) learn_lateness(aimed, backend_now_us());
     }
 }
 
