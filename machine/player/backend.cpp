@@ -206,14 +206,24 @@ void end_if_asked_to() {
     if (stop_signal_came()) window_closed();
 }
 
+// How often a game that polls without sleeping has its events taken and its picture looked at.
+constexpr uint64_t busy_look_every_us = 1000;
+uint64_t last_look_us = 0;
+
 // Takes every event waiting, then presents the picture if it has changed and a present is
-// due. Returns when the next present falls due (UINT64_MAX: none waits).
-uint64_t keep_up() {
+// due. Returns when the next present falls due (UINT64_MAX: none waits). A poll that goes
+// straight back to the game (not before_sleeping) does this at most once a millisecond: a
+// game that polls in a loop sleeps at its third look with nothing new, and everything is
+// taken and shown before that sleep.
+uint64_t keep_up(bool before_sleeping) {
     end_if_asked_to();
     if (!display_is_open()) {
         display_prepare();
         return UINT64_MAX;
     }
+    const uint64_t now = backend_now_us();
+    if (!before_sleeping && now - last_look_us < busy_look_every_us) return UINT64_MAX;
+    last_look_us = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) take_event(e);
     return display_update(backend_now_us());
@@ -269,7 +279,7 @@ void sleep_for_us(uint64_t us) {
 void sleep_until(uint64_t until_us, bool wake_on_input) {
     const uint64_t inputs_before = inputs_taken;
     for (;;) {
-        const uint64_t present_due = keep_up();
+        const uint64_t present_due = keep_up(true);
         if (wake_on_input && inputs_taken != inputs_before) return;
         const uint64_t now = backend_now_us();
         if (now >= until_us) return;
@@ -305,7 +315,7 @@ void backend_wait_until_us(uint64_t until_us) {
 
 void backend_poll(poll_kind kind) {
     poll_memory& m = polls[static_cast<size_t>(kind)];
-    keep_up();
+    keep_up(false);
     if (poll_must_sleep(m, news_now())) {
         // Nothing new for this poll: sleep until the next tick, or an input event, or for the
         // retrace bit its next change; presents fall due on the way.

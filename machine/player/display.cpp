@@ -185,39 +185,50 @@ bool frame_texture_for(display_state& d, int w, int h) {
     return d.frame != nullptr;
 }
 
-// The picture rows whose pixels differ between two pictures.
-row_range changed_rows(const std::array<uint32_t, frame_w * frame_h>& a,
-                       const std::array<uint32_t, frame_w * frame_h>& b) {
+// The part of the picture whose pixels differ between two pictures: the rows from the first
+// to the last that differ, and the columns from the first to the last that differ in them.
+output_area changed_area(const std::array<uint32_t, frame_w * frame_h>& a,
+                         const std::array<uint32_t, frame_w * frame_h>& b) {
+    auto at = [](int x, int y) { return static_cast<size_t>(y) * frame_w + static_cast<size_t>(x); };
     auto row_differs = [&](int y) {
-        const size_t at = static_cast<size_t>(y) * frame_w;
-        return std::memcmp(&a[at], &b[at], frame_w * sizeof(uint32_t)) != 0;
+        return std::memcmp(&a[at(0, y)], &b[at(0, y)], frame_w * sizeof(uint32_t)) != 0;
     };
-    int first = 0;
-    while (first < frame_h && !row_differs(first)) ++first;
-    int end = frame_h;
-    while (end > first && !row_differs(end - 1)) --end;
-    return {first, end};
+    int top = 0;
+    while (top < frame_h && !row_differs(top)) ++top;
+    if (top == frame_h) return {};
+    int bottom = frame_h;
+    while (!row_differs(bottom - 1)) --bottom;
+    int left = frame_w;
+    int right = 0;
+    for (int y = top; y < bottom; ++y) {
+        int x = 0;
+        while (x < left && a[at(x, y)] == b[at(x, y)]) ++x;
+        left = x;
+        x = frame_w;
+        while (x > right && a[at(x - 1, y)] == b[at(x - 1, y)]) --x;
+        right = x;
+    }
+    return {{left, right}, {top, bottom}};
 }
 
 // Software renderer: the whole output in one texture of its size, the bars black and the
 // picture scaled into its place in one pass; the renderer then copies it unscaled. When the
-// output holds the last picture drawn, only the rows showing picture rows that changed are
-// drawn and copied: a light that blinks costs its own rows.
+// output holds the last picture drawn, only the part showing what changed in the picture is
+// drawn and copied: a light that blinks costs its own pixels.
 bool draw_software(display_state& d, int out_w, int out_h) {
     const bool whole =
         !d.drawn_whole || !d.frame || d.frame_tex_w != out_w || d.frame_tex_h != out_h;
     if (!frame_texture_for(d, out_w, out_h)) return false;
     const view_rect r = letterbox(out_w, out_h);
-    row_range rows{0, out_h};
-    if (!whole) {
-        const row_range picture_rows = changed_rows(d.rgb, d.rgb_drawn);
-        const row_range shown = output_rows_showing(d.scaler, r.w, r.h, picture_rows);
-        rows = {r.y + shown.first, r.y + shown.end};
-    }
+    std::optional<output_area> part;  // in the picture's place; none: the whole output
+    if (!whole) part = output_showing(d.scaler, r.w, r.h, changed_area(d.rgb, d.rgb_drawn));
     d.rgb_drawn = d.rgb;
     d.drawn_whole = true;
-    if (rows.first >= rows.end) return true;  // the output shows this picture already
-    const SDL_Rect area{0, rows.first, out_w, rows.end - rows.first};
+    if (part && part->empty()) return true;  // the output shows this picture already
+    const SDL_Rect area = part ? SDL_Rect{r.x + part->cols.first, r.y + part->rows.first,
+                                          part->cols.end - part->cols.first,
+                                          part->rows.end - part->rows.first}
+                               : SDL_Rect{0, 0, out_w, out_h};
     // The software renderer's texture is its own memory: locking all of it copies nothing.
     void* pixels = nullptr;
     int pitch = 0;
@@ -227,20 +238,23 @@ bool draw_software(display_state& d, int out_w, int out_h) {
     }
     auto* out = static_cast<uint32_t*>(pixels);
     const int stride = pitch / static_cast<int>(sizeof(uint32_t));
-    const size_t row_bytes = static_cast<size_t>(out_w) * sizeof(uint32_t);
-    for (int y = rows.first; y < rows.end; ++y) {
-        uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        if (y < r.y || y >= r.y + r.h) {
-            std::memset(row, 0, row_bytes);
-        } else {
-            std::memset(row, 0, static_cast<size_t>(r.x) * sizeof(uint32_t));
-            const int right = r.x + r.w;
-            std::memset(row + right, 0, static_cast<size_t>(out_w - right) * sizeof(uint32_t));
+    if (!part) {
+        // The black bars around the picture.
+        const size_t row_bytes = static_cast<size_t>(out_w) * sizeof(uint32_t);
+        for (int y = 0; y < out_h; ++y) {
+            uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            if (y < r.y || y >= r.y + r.h) {
+                std::memset(row, 0, row_bytes);
+            } else {
+                std::memset(row, 0, static_cast<size_t>(r.x) * sizeof(uint32_t));
+                const int right = r.x + r.w;
+                std::memset(row + right, 0, static_cast<size_t>(out_w - right) * sizeof(uint32_t));
+            }
         }
     }
     scale_picture(d.scaler, d.rgb,
                   out + static_cast<ptrdiff_t>(r.y) * static_cast<ptrdiff_t>(stride) + r.x, stride,
-                  r.w, r.h, {rows.first - r.y, rows.end - r.y});
+                  r.w, r.h, part);
     SDL_UnlockTexture(d.frame.get());
     if (SDL_RenderCopy(d.renderer.get(), d.frame.get(), &area, &area) != 0) {
         d.drawn_whole = false;

@@ -16,23 +16,41 @@ inline uint32_t mix_pixels(uint32_t a, uint32_t b, uint32_t mix) {
     return rb | g;
 }
 
-void scale_row(const sharp_scaler& s, const uint32_t* src, uint32_t* out) {
-    for (int x = 0; x < s.out_w; ++x) {
+void scale_row(const sharp_scaler& s, const uint32_t* src, uint32_t* out, span_range cols) {
+    for (int x = cols.first; x < cols.end; ++x) {
         const scale_step c = s.columns[static_cast<size_t>(x)];
         out[x] = c.mix == 0 ? src[c.from] : mix_pixels(src[c.from], src[c.from + 1], c.mix);
     }
 }
 
 // The picture row scaled across, in one of the two row buffers, reused while it stays the same.
-const uint32_t* scaled_row(sharp_scaler& s, std::span<const uint32_t> picture, int row) {
+const uint32_t* scaled_row(sharp_scaler& s, std::span<const uint32_t> picture, int row,
+                           span_range cols) {
     if (s.upper_row == row) return s.upper.data();
     if (s.lower_row == row) return s.lower.data();
     // Rows go down the picture: the older of the two buffers is the one to fill.
     std::swap(s.upper, s.lower);
     std::swap(s.upper_row, s.lower_row);
     s.lower_row = row;
-    scale_row(s, picture.data() + static_cast<size_t>(row) * picture_w, s.lower.data());
+    scale_row(s, picture.data() + static_cast<size_t>(row) * picture_w, s.lower.data(), cols);
     return s.lower.data();
+}
+
+// The output pixels, along one extent, that show any of the picture pixels in `picture`.
+span_range output_showing(const std::vector<scale_step>& steps, span_range picture) {
+    const int n = static_cast<int>(steps.size());
+    // Output pixel i shows picture pixel `from`, and `from + 1` when it mixes: both go along the
+    // picture as i does.
+    auto shows = [&](int i) {
+        const scale_step r = steps[static_cast<size_t>(i)];
+        const int last = r.mix == 0 ? r.from : r.from + 1;
+        return last >= picture.first && r.from < picture.end;
+    };
+    int first = 0;
+    while (first < n && !shows(first)) ++first;
+    int end = first;
+    while (end < n && shows(end)) ++end;
+    return {first, end};
 }
 
 void prepare(sharp_scaler& s, int w, int h) {
@@ -67,50 +85,43 @@ std::vector<scale_step> scale_steps(int in, int out) {
     return steps;
 }
 
-row_range output_rows_showing(sharp_scaler& s, int w, int h, row_range picture) {
-    if (w <= 0 || h <= 0 || picture.first >= picture.end) return {0, 0};
+output_area output_showing(sharp_scaler& s, int w, int h, output_area picture) {
+    if (w <= 0 || h <= 0 || picture.empty()) return {};
     prepare(s, w, h);
-    // Output row y shows picture row `from`, and `from + 1` when it mixes: both go down the
-    // picture as y does.
-    auto shows = [&](int y) {
-        const scale_step r = s.rows[static_cast<size_t>(y)];
-        const int last = r.mix == 0 ? r.from : r.from + 1;
-        return last >= picture.first && r.from < picture.end;
-    };
-    int first = 0;
-    while (first < h && !shows(first)) ++first;
-    int end = first;
-    while (end < h && shows(end)) ++end;
-    return {first, end};
+    const output_area out{output_showing(s.columns, picture.cols),
+                          output_showing(s.rows, picture.rows)};
+    return out.empty() ? output_area{} : out;
 }
 
 void scale_picture(sharp_scaler& s, std::span<const uint32_t> picture, uint32_t* dst, int pitch,
-                   int w, int h, row_range rows) {
+                   int w, int h, std::optional<output_area> only) {
     if (w <= 0 || h <= 0 || picture.size() < static_cast<size_t>(picture_w) * picture_h) return;
     prepare(s, w, h);
-    if (rows.end < 0) rows = {0, h};
-    rows.first = std::max(rows.first, 0);
-    rows.end = std::min(rows.end, h);
+    output_area area = only.value_or(output_area{{0, w}, {0, h}});
+    area.cols = {std::max(area.cols.first, 0), std::min(area.cols.end, w)};
+    area.rows = {std::max(area.rows.first, 0), std::min(area.rows.end, h)};
+    if (area.empty()) return;
     s.upper_row = s.lower_row = -1;  // the picture is new at every call
-    const size_t row_bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+    const int x0 = area.cols.first;
+    const size_t row_bytes = static_cast<size_t>(area.cols.end - x0) * sizeof(uint32_t);
     const uint32_t* previous = nullptr;  // the last output row, when it was a plain copy
     int previous_from = -1;
-    for (int y = rows.first; y < rows.end; ++y) {
+    for (int y = area.rows.first; y < area.rows.end; ++y) {
         const scale_step r = s.rows[static_cast<size_t>(y)];
         uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         if (r.mix == 0) {
             if (previous != nullptr && previous_from == r.from) {
-                std::memcpy(out, previous, row_bytes);
+                std::memcpy(out + x0, previous + x0, row_bytes);
             } else {
-                std::memcpy(out, scaled_row(s, picture, r.from), row_bytes);
+                std::memcpy(out + x0, scaled_row(s, picture, r.from, area.cols) + x0, row_bytes);
             }
             previous = out;
             previous_from = r.from;
             continue;
         }
-        const uint32_t* a = scaled_row(s, picture, r.from);
-        const uint32_t* b = scaled_row(s, picture, r.from + 1);
-        for (int x = 0; x < w; ++x) out[x] = mix_pixels(a[x], b[x], r.mix);
+        const uint32_t* a = scaled_row(s, picture, r.from, area.cols);
+        const uint32_t* b = scaled_row(s, picture, r.from + 1, area.cols);
+        for (int x = x0; x < area.cols.end; ++x) out[x] = mix_pixels(a[x], b[x], r.mix);
         previous = nullptr;
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,19 +28,28 @@ struct sharp_scaler {
     int upper_row = -1, lower_row = -1;
 };
 
-// Output rows first to end - 1 of the picture's rows, as a half-open range.
-struct row_range {
+// Pixels first to end - 1 along one extent.
+struct span_range {
     int first = 0;
     int end = 0;
-    bool operator==(const row_range&) const = default;
+    bool operator==(const span_range&) const = default;
+};
+
+// A rectangle of pixels: the columns and the rows it spans.
+struct output_area {
+    span_range cols;
+    span_range rows;
+    bool empty() const { return cols.first >= cols.end || rows.first >= rows.end; }
+    bool operator==(const output_area&) const = default;
 };
 
 // Scales a 320 x 200 picture of 0x00RRGGBB pixels to w x h pixels at dst (pitch in pixels).
-// Only the output rows in `rows` are written (all of them when it is left out); dst is always
+// Only the output pixels in `only` are written (all of them when it is left out); dst is always
 // the top left of the whole output.
 void scale_picture(sharp_scaler& s, std::span<const uint32_t> picture, uint32_t* dst, int pitch,
-                   int w, int h, row_range rows = {0, -1});
+                   int w, int h, std::optional<output_area> only = std::nullopt);
 
-// The output rows, at an output size of w x h, that show any of the picture's rows in `picture`:
-// those are the ones to draw again when only those picture rows have changed.
-row_range output_rows_showing(sharp_scaler& s, int w, int h, row_range picture);
+// The output pixels, at an output size of w x h, that show any of the picture's pixels in
+// `picture` (an area of the 320 x 200 picture): those are the ones to draw again when only
+// those picture pixels have changed. Empty when `picture` is.
+output_area output_showing(sharp_scaler& s, int w, int h, output_area picture);
