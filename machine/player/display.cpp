@@ -312,7 +312,6 @@ bool all_black(display_state& d) {
 // Draws the picture as taken into the renderer's output; false when it cannot.
 bool draw(display_state& d) {
     convert_picture(d);
-    if (d.redraw) d.drawn_whole = false;  // the output may have lost what it held
     int out_w = 0;
     int out_h = 0;
     if (SDL_GetRendererOutputSize(d.renderer.get(), &out_w, &out_h) != 0 || out_w <= 0 ||
@@ -599,6 +598,7 @@ void display_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             update_refresh_rate(*display);
             display->redraw = true;
+            display->drawn_whole = false;  // the output may have lost what it held
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -607,6 +607,7 @@ void display_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
             display->redraw = true;
+            display->drawn_whole = false;  // the output may have lost what it held
             break;
         default:
             break;
@@ -619,6 +620,7 @@ void display_textures_lost() {
     display->frame_tex_w = display->frame_tex_h = 0;
     display->scaled.reset();
     display->redraw = true;
+    display->drawn_whole = false;
 }
 
 void display_toggle_fullscreen() {
@@ -626,6 +628,7 @@ void display_toggle_fullscreen() {
     display_state& d = *display;
     SDL_Window* w = d.window.get();
     d.redraw = true;
+    d.drawn_whole = false;
     if (d.covering) {
         // Back to the window it was.
         d.covering = false;

@@ -399,6 +399,99 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
     outp(0x3C6, 0xFF);
 }
 
+TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
+    // A picture of stripes in sixteen colours, so that each register colours many places.
+    for (int i = 0; i < 64000; ++i)
+        vga_memory[i] = static_cast<unsigned char>((i / 7 + i / 320) % 16);
+    for (int reg = 0; reg < 16; ++reg)
+        set_register(reg, static_cast<uint8_t>(reg * 4), static_cast<uint8_t>(63 - reg * 3),
+                     static_cast<uint8_t>(reg * 2));
+    capture();
+    struct change {
+        const char* what;
+        void (*make)();
+    } changes[] = {
+        {"a register many pixels show", [] { set_register(3, 63, 63, 0); }},
+        {"one pixel in a corner", [] { vga_memory[0] = 15; }},
+        {"the last pixel", [] { vga_memory[63999] = 2; }},
+        {"a block of the frame",
+         [] {
+             for (int y = 77; y < 91; ++y) std::memset(&vga_memory[y * 320 + 201], 9, 13);
+         }},
+        {"pixels on rows and columns that mix",
+         [] {
+             vga_memory[33 * 320 + 7] = 1;
+             vga_memory[199 * 320 + 100] = 1;
+         }},
+        {"the pointer shown",
+         [] {
+             push_motion(500, 300);
+             poll_until([] { return mouse_x() != 0; });
+             mouse(1);
+         }},
+        {"the pointer moved",
+         [] {
+             push_motion(20, 700);
+             poll_until([] { return mouse_y() > 190; });
+         }},
+        {"the pointer hidden", [] { mouse(2); }},
+        {"the pixel mask", [] { outp(0x3C6, 0x0F); }},
+        {"nothing", [] {}},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const captured part = capture();
+        display_textures_lost();  // the next drawing is a whole one
+        const captured whole = capture();
+        ASSERT_EQ(part.w, whole.w);
+        ASSERT_EQ(part.h, whole.h);
+        size_t differ = 0;
+        for (size_t i = 0; i < part.pixels.size(); ++i) differ += part.pixels[i] != whole.pixels[i];
+        EXPECT_EQ(differ, 0u) << "pixels that differ from a whole drawing";
+    }
+    outp(0x3C6, 0xFF);
+}
+
+TEST_F(PlayerMachine, ANewWindowWaitsForAPictureThatIsNotAllBlackButNotForEver) {
+    // The window has just opened on a black frame through black registers.
+    for (int i = 0; i < 3; ++i) backend_poll(poll_kind::keyboard);
+    EXPECT_EQ(display_present_count(), 0u) << "nothing shown while all is black";
+    vga_memory[100] = 1;
+    set_register(1, 63, 0, 0);
+    ASSERT_TRUE(poll_until([] { return display_present_count() > 0; }));
+    EXPECT_EQ(display_present_count(), 1u);
+
+    // A game that keeps its window black has it shown black after a quarter of a second.
+    bios_set_mode(3);
+    machine_reset_common();
+    const uint64_t opened = backend_now_us();
+    bios_set_mode(19);
+    ASSERT_TRUE(poll_until([] { return display_present_count() > 0; }));
+    EXPECT_GE(display_last_present_us(), opened + 250'000);
+    EXPECT_LT(display_last_present_us(), opened + 2'000'000);
+}
+
+TEST_F(PlayerMachine, TheSoundDeviceOpensOnceTheFirstPictureIsUpOrAtTheFirstTone) {
+    audio_close();
+    bios_set_mode(3);
+    bios_set_mode(19);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "not before the first picture";
+    vga_memory[0] = 1;
+    set_register(1, 63, 63, 63);
+    ASSERT_TRUE(poll_until([] { return display_present_count() > 0; }));
+    delay(2);  // the first wait after it
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    // A tone before any picture opens it at once.
+    audio_close();
+    bios_set_mode(3);
+    bios_set_mode(19);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    sound(440);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST_F(PlayerMachine, AButtonHeldWhenTheWindowLosesFocusIsLetGo) {
     push_button(SDL_BUTTON_LEFT, true, 480, 360);
     ASSERT_TRUE(poll_until([] { return mouse_buttons() == 1; }));

@@ -96,3 +96,76 @@ TEST(Scale, AWholeMultipleIsPlainPixelCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether output pixel i, along an extent with these steps, shows any picture pixel in range.
+bool Shows(const std::vector<scale_step>& steps, int i, span_range picture) {
+    const scale_step s = steps[static_cast<size_t>(i)];
+    for (int p = s.from; p <= s.from + (s.mix ? 1 : 0); ++p)
+        if (p >= picture.first && p < picture.end) return true;
+    return false;
+}
+
+TEST(Scale, ThePartShowingAnAreaOfThePictureIsEveryOutputPixelThatShowsIt) {
+    sharp_scaler scaler;
+    struct area_case {
+        int w, h;
+        output_area picture;
+    } cases[] = {
+        {960, 720, {{0, 1}, {0, 1}}},          // the top left pixel
+        {960, 720, {{319, 320}, {199, 200}}},  // the bottom right pixel
+        {960, 720, {{100, 140}, {50, 90}}},    // a light
+        {960, 720, {{0, 320}, {0, 200}}},      // all of it
+        {1000, 750, {{7, 8}, {33, 34}}},       // pixels that mix at both edges
+        {321, 241, {{160, 161}, {100, 101}}},
+        {640, 400, {{5, 5}, {0, 200}}},  // no columns: nothing
+    };
+    for (const area_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " columns " << c.picture.cols.first
+                                        << ".." << c.picture.cols.end << " rows "
+                                        << c.picture.rows.first << ".." << c.picture.rows.end);
+        const output_area out = output_showing(scaler, c.w, c.h, c.picture);
+        if (c.picture.empty()) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        const std::vector<scale_step> cols = scale_steps(320, c.w);
+        const std::vector<scale_step> rows = scale_steps(200, c.h);
+        for (int x = 0; x < c.w; ++x)
+            ASSERT_EQ(Shows(cols, x, c.picture.cols), x >= out.cols.first && x < out.cols.end)
+                << "column " << x;
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_EQ(Shows(rows, y, c.picture.rows), y >= out.rows.first && y < out.rows.end)
+                << "row " << y;
+    }
+}
+
+TEST(Scale, ScalingAPartWritesThosePixelsAsTheWholeScalingDoesAndNoOthers) {
+    const std::vector<uint32_t> picture = Where_Picture();
+    sharp_scaler scaler;
+    struct part_case {
+        int w, h;
+        output_area part;
+    } cases[] = {
+        {960, 720, {{0, 960}, {0, 720}}},     {960, 720, {{300, 420}, {178, 290}}},
+        {1000, 750, {{1, 999}, {3, 4}}},      {1000, 750, {{997, 1000}, {0, 750}}},
+        {1440, 1080, {{0, 1}, {1079, 1080}}}, {321, 241, {{100, 101}, {120, 241}}},
+    };
+    for (const part_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        std::vector<uint32_t> whole(static_cast<size_t>(c.w) * c.h, 0);
+        scale_picture(scaler, picture, whole.data(), c.w, c.w, c.h);
+        std::vector<uint32_t> part(whole.size(), 0xDEADBEEF);
+        scale_picture(scaler, picture, part.data(), c.w, c.w, c.h, c.part);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const size_t at = static_cast<size_t>(y) * c.w + x;
+                const bool inside = x >= c.part.cols.first && x < c.part.cols.end &&
+                                    y >= c.part.rows.first && y < c.part.rows.end;
+                ASSERT_EQ(part[at], inside ? whole[at] : 0xDEADBEEF) << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
