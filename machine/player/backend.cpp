@@ -212,9 +212,10 @@ uint64_t last_look_us = 0;
 
 // Takes every event waiting, then presents the picture if it has changed and a present is
 // due. Returns when the next present falls due (UINT64_MAX: none waits). A poll that goes
-// straight back to the game (not before_sleeping) does this at most once a millisecond: a
-// game that polls in a loop sleeps at its third look with nothing new, and everything is
-// taken and shown before that sleep.
+// straight back to the game (not before_sleeping) asks the window for new events and looks at
+// the picture at most once a millisecond (events already queued are taken at once): a game
+// that polls in a loop sleeps at its third look with nothing new, and everything is taken and
+// shown before that sleep.
 uint64_t keep_up(bool before_sleeping) {
     end_if_asked_to();
     if (!display_is_open()) {
@@ -222,7 +223,9 @@ uint64_t keep_up(bool before_sleeping) {
         return UINT64_MAX;
     }
     const uint64_t now = backend_now_us();
-    if (!before_sleeping && now - last_look_us < busy_look_every_us) return UINT64_MAX;
+    if (!before_sleeping && now - last_look_us < busy_look_every_us &&
+        !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return UINT64_MAX;
     last_look_us = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) take_event(e);
