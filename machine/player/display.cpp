@@ -23,6 +23,7 @@
 #include "machine/player/stop_signals.h"
 #include "machine/player/timing_log.h"
 #include "machine/player/window_manager.h"
+#include "machine/player/x11_output.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ struct display_state {
     int frame_tex_w = 0;
     int frame_tex_h = 0;
     texture_ptr scaled;  // accelerated only: the picture at a whole multiple, scaled linearly
+    // The software path on X11: the picture straight into the window, with no renderer.
+    x11_output_ptr x11;
     int scaled_w = 0;
     int scaled_h = 0;
     bool software = false;
@@ -189,7 +192,9 @@ bool frame_texture_for(display_state& d, int w, int h) {
 // to the last that differ, and the columns from the first to the last that differ in them.
 output_area changed_area(const std::array<uint32_t, frame_w * frame_h>& a,
                          const std::array<uint32_t, frame_w * frame_h>& b) {
-    auto at = [](int x, int y) { return static_cast<size_t>(y) * frame_w + static_cast<size_t>(x); };
+    auto at = [](int x, int y) {
+        return static_cast<size_t>(y) * frame_w + static_cast<size_t>(x);
+    };
     auto row_differs = [&](int y) {
         return std::memcmp(&a[at(0, y)], &b[at(0, y)], frame_w * sizeof(uint32_t)) != 0;
     };
@@ -211,38 +216,68 @@ output_area changed_area(const std::array<uint32_t, frame_w * frame_h>& a,
     return {{left, right}, {top, bottom}};
 }
 
-// Software renderer: the whole output in one texture of its size, the bars black and the
-// picture scaled into its place in one pass; the renderer then copies it unscaled. When the
-// output holds the last picture drawn, only the part showing what changed in the picture is
-// drawn and copied: a light that blinks costs its own pixels.
-bool draw_software(display_state& d, int out_w, int out_h) {
-    const bool whole =
-        !d.drawn_whole || !d.frame || d.frame_tex_w != out_w || d.frame_tex_h != out_h;
-    if (!frame_texture_for(d, out_w, out_h)) return false;
-    const view_rect r = letterbox(out_w, out_h);
-    std::optional<output_area> part;  // in the picture's place; none: the whole output
-    if (!whole) part = output_showing(d.scaler, r.w, r.h, changed_area(d.rgb, d.rgb_drawn));
-    d.rgb_drawn = d.rgb;
-    d.drawn_whole = true;
-    if (part && part->empty()) return true;  // the output shows this picture already
-    const SDL_Rect area = part ? SDL_Rect{r.x + part->cols.first, r.y + part->rows.first,
-                                          part->cols.end - part->cols.first,
-                                          part->rows.end - part->rows.first}
-                               : SDL_Rect{0, 0, out_w, out_h};
+// Where the software path draws: the pixels of the whole output, at pitch pixels a row; fresh
+// when they hold nothing drawn yet.
+struct software_output {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    bool fresh = false;
+};
+
+// On X11, the window's own image; elsewhere a texture of the output's size, which SDL's
+// software renderer copies unscaled.
+bool begin_software_output(display_state& d, int w, int h, software_output& out) {
+    if (d.x11) {
+        out.pixels = x11_output_pixels(*d.x11, w, h, out.pitch, out.fresh);
+        return out.pixels != nullptr;
+    }
+    out.fresh = !d.frame || d.frame_tex_w != w || d.frame_tex_h != h;
+    if (!frame_texture_for(d, w, h)) return false;
     // The software renderer's texture is its own memory: locking all of it copies nothing.
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(d.frame.get(), nullptr, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(d.frame.get(), nullptr, &pixels, &pitch) != 0) return false;
+    out.pixels = static_cast<uint32_t*>(pixels);
+    out.pitch = pitch / static_cast<int>(sizeof(uint32_t));
+    return true;
+}
+
+// Shows the area drawn (none when it is empty).
+bool end_software_output(display_state& d, const SDL_Rect& area) {
+    if (d.x11) {
+        x11_output_put(*d.x11, area);
+        return true;
+    }
+    SDL_UnlockTexture(d.frame.get());
+    if (area.w <= 0 || area.h <= 0) return true;
+    return SDL_RenderCopy(d.renderer.get(), d.frame.get(), &area, &area) == 0;
+}
+
+// The software path: the bars black and the picture scaled into its place in one pass. When
+// the output holds the last picture drawn, only the part showing what changed in the picture
+// is drawn and shown: a light that blinks costs its own pixels.
+bool draw_software(display_state& d, int out_w, int out_h) {
+    software_output out;
+    if (!begin_software_output(d, out_w, out_h, out)) {
         d.drawn_whole = false;
         return false;
     }
-    auto* out = static_cast<uint32_t*>(pixels);
-    const int stride = pitch / static_cast<int>(sizeof(uint32_t));
+    const view_rect r = letterbox(out_w, out_h);
+    std::optional<output_area> part;  // in the picture's place; none: the whole output
+    if (d.drawn_whole && !out.fresh)
+        part = output_showing(d.scaler, r.w, r.h, changed_area(d.rgb, d.rgb_drawn));
+    d.rgb_drawn = d.rgb;
+    d.drawn_whole = true;
+    const SDL_Rect area =
+        part ? SDL_Rect{r.x + part->cols.first, r.y + part->rows.first,
+                        part->cols.end - part->cols.first, part->rows.end - part->rows.first}
+             : SDL_Rect{0, 0, out_w, out_h};
+    const int stride = out.pitch;
     if (!part) {
         // The black bars around the picture.
         const size_t row_bytes = static_cast<size_t>(out_w) * sizeof(uint32_t);
         for (int y = 0; y < out_h; ++y) {
-            uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            uint32_t* row = out.pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
             if (y < r.y || y >= r.y + r.h) {
                 std::memset(row, 0, row_bytes);
             } else {
@@ -252,11 +287,12 @@ bool draw_software(display_state& d, int out_w, int out_h) {
             }
         }
     }
-    scale_picture(d.scaler, d.rgb,
-                  out + static_cast<ptrdiff_t>(r.y) * static_cast<ptrdiff_t>(stride) + r.x, stride,
-                  r.w, r.h, part);
-    SDL_UnlockTexture(d.frame.get());
-    if (SDL_RenderCopy(d.renderer.get(), d.frame.get(), &area, &area) != 0) {
+    if (!part || !part->empty())
+        scale_picture(
+            d.scaler, d.rgb,
+            out.pixels + static_cast<ptrdiff_t>(r.y) * static_cast<ptrdiff_t>(stride) + r.x, stride,
+            r.w, r.h, part);
+    if (!end_software_output(d, area)) {
         d.drawn_whole = false;
         return false;
     }
@@ -309,14 +345,21 @@ bool all_black(display_state& d) {
     return std::all_of(d.rgb.begin(), d.rgb.end(), [](uint32_t p) { return p == 0; });
 }
 
-// Draws the picture as taken into the renderer's output; false when it cannot.
+// The size of the output, in pixels: the window's, on X11 without a renderer.
+bool output_size(display_state& d, int& w, int& h) {
+    if (d.x11)
+        SDL_GetWindowSize(d.window.get(), &w, &h);
+    else if (SDL_GetRendererOutputSize(d.renderer.get(), &w, &h) != 0)
+        return false;
+    return w > 0 && h > 0;
+}
+
+// Draws the picture as taken into the output; false when it cannot.
 bool draw(display_state& d) {
     convert_picture(d);
     int out_w = 0;
     int out_h = 0;
-    if (SDL_GetRendererOutputSize(d.renderer.get(), &out_w, &out_h) != 0 || out_w <= 0 ||
-        out_h <= 0)
-        return false;
+    if (!output_size(d, out_w, out_h)) return false;
     return d.software ? draw_software(d, out_w, out_h) : draw_accelerated(d, out_w, out_h);
 }
 
@@ -421,17 +464,21 @@ bool opengl_is_software() {
     return question.software;
 }
 
-// Which renderer to make: the GPU's where there is one; without one, SDL's software renderer on
-// a plain window framebuffer (no OpenGL behind it), which costs far less than OpenGL emulated
-// in software. SDL_RENDER_DRIVER, when set, chooses instead. Decided before this process starts
-// SDL's video, so that the question can be put to a child process.
+// Which renderer to make: the GPU's where there is one; without one, the software path, which
+// costs far less than OpenGL emulated in software: on X11 the picture straight into the window
+// (x11_output.h), elsewhere SDL's software renderer on a plain window framebuffer (no OpenGL
+// behind it). SDL_RENDER_DRIVER, when set, chooses instead ("software" the software path).
+// Decided before this process starts SDL's video, so that the question can be put to a child
+// process.
 enum class renderer_choice { sdl_default, accelerated, software, ask };
 
 renderer_choice renderer_choice_without_asking() {
     // A page has no processes to ask: the browser has WebGL, or SDL draws on a 2D canvas.
     if (on_the_page) return renderer_choice::sdl_default;
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (forced != nullptr && *forced != '\0') return renderer_choice::sdl_default;
+    if (forced != nullptr && *forced != '\0')
+        return contains_name(forced, "software") ? renderer_choice::software
+                                                 : renderer_choice::sdl_default;
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (driver != nullptr && (contains_name(driver, "dummy") || contains_name(driver, "offscreen")))
         return renderer_choice::software;
@@ -445,16 +492,11 @@ renderer_choice choose_renderer() {
     return opengl_is_software() ? renderer_choice::software : renderer_choice::accelerated;
 }
 
-// SDL's software renderer chosen by name (SDL_RENDER_DRIVER=software) draws on a plain window
-// framebuffer too, unless SDL_FRAMEBUFFER_ACCELERATION says otherwise: as cheap as the one the
-// game chooses itself.
-void plain_framebuffer_for_a_forced_software_renderer() {
-    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (forced != nullptr && contains_name(forced, "software"))
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-}
-
 bool make_renderer(display_state& d, renderer_choice choice) {
+    if (choice == renderer_choice::software) {
+        d.x11 = x11_output_for(d.window.get());
+        if (d.x11) return true;
+    }
     if (choice != renderer_choice::software) {
         const Uint32 flags = choice == renderer_choice::accelerated ? SDL_RENDERER_ACCELERATED : 0;
         d.renderer.reset(SDL_CreateRenderer(d.window.get(), -1, flags));
@@ -473,7 +515,7 @@ bool make_renderer(display_state& d, renderer_choice choice) {
 
 bool present(display_state& d, uint64_t now_us) {
     if (!draw(d)) return false;
-    SDL_RenderPresent(d.renderer.get());
+    if (!d.x11) SDL_RenderPresent(d.renderer.get());
     if (timing_log_on()) {
         const uint64_t shown_us = timing_clock_us();
         if (!d.pictured)
@@ -513,7 +555,6 @@ void display_prepare() {
 bool display_open() {
     if (display) return true;
     const renderer_choice choice = choose_renderer();
-    plain_framebuffer_for_a_forced_software_renderer();
     if (stop_signal_came()) return false;  // the game is to end: no window
     display_lost_ends_the_program();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -541,10 +582,15 @@ bool display_open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(d->renderer.get(), &info);
-    d->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    d->renderer_name = info.name != nullptr ? info.name : "";
+    if (d->x11) {
+        d->software = true;
+        d->renderer_name = "xlib";
+    } else {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(d->renderer.get(), &info);
+        d->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        d->renderer_name = info.name != nullptr ? info.name : "";
+    }
     SDL_SetWindowMinimumSize(d->window.get(), frame_w, frame_h);
     SDL_ShowWindow(d->window.get());
     // The game draws its own pointer, or none; the system's never shows over the picture.
@@ -666,11 +712,22 @@ bool display_capture(std::vector<uint32_t>& pixels, int& width, int& height) {
     if (!display) return false;
     display_state& d = *display;
     take_picture(d);
-    if (!draw(d)) return false;
-    if (SDL_GetRendererOutputSize(d.renderer.get(), &width, &height) != 0) return false;
+    if (!draw(d) || !output_size(d, width, height)) return false;
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    const bool read = SDL_RenderReadPixels(d.renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888,
-                                           pixels.data(), width * 4) == 0;
+    bool read = false;
+    if (d.x11) {
+        int pitch = 0;
+        bool fresh = false;
+        const uint32_t* shown = x11_output_pixels(*d.x11, width, height, pitch, fresh);
+        read = shown != nullptr && !fresh;
+        for (int y = 0; read && y < height; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                        shown + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+    } else {
+        read = SDL_RenderReadPixels(d.renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888,
+                                    pixels.data(), width * 4) == 0;
+    }
     for (uint32_t& p : pixels) p &= 0xFFFFFF;
     d.redraw = true;  // the output now holds an unpresented picture
     return read;
