@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -27,6 +28,10 @@ int note_refused_request(Display*, XErrorEvent* e) {
 }  // namespace
 
 void display_lost_ends_the_program() {
+    // A write to a connection whose server has gone fails, and Xlib then calls the handler
+    // below, instead of SIGPIPE ending the program with status 141 (the picture goes to the
+    // server without waiting for an answer, so a write may be the first to find it gone).
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(end_on_lost_display);
     XSetErrorHandler(note_refused_request);
 }
