@@ -1,7 +1,6 @@
 // PCX pictures: reading a 320 x 200, 256-colour file into a picture record and showing it.
 #include "gfx/pcx.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,8 +43,9 @@ struct pcx_stream {
     bool at_end = false;                 // a read has found the end of the file
 };
 
-// Bytes kept before a refill (what a code under way may still need) and read after them.
-constexpr size_t stream_keep = 8;
+// Bytes kept before a refill (what a block of codes under way may still need) and read after
+// them.
+constexpr size_t stream_keep = 16;
 unsigned char stream_buffer[stream_keep + pcx_read_piece_max];
 size_t read_piece = pcx_read_piece_max;
 
@@ -80,56 +80,90 @@ inline bool Next_Byte(pcx_stream& s, unsigned char& b) {
     return true;
 }
 
+// Eight copies of each byte value: a run's first 8 or 16 pixels in one or two stores.
+struct run_pattern_table {
+    uint64_t of[256];
+    constexpr run_pattern_table() : of{} {
+        for (unsigned v = 0; v < 256; ++v) of[v] = v * 0x0101010101010101ULL;
+    }
+};
+constexpr run_pattern_table run_patterns;
+
+inline void Store_8(unsigned char* to, uint64_t pattern) { std::memcpy(to, &pattern, 8); }
+
+// A block of codes stands at fixed offsets from in and at: code k of the block is in[k], its
+// pixels go to pixels[at + k], as long as every code before it was a single pixel. A run moves
+// both (in by its second byte, at by its length less one), so that the codes after it keep
+// their offsets: a single pixel costs a load, a test and a store. A run stores 16 bytes (64
+// when longer than 16, the longest being 63), the bytes beyond it to be overwritten by what
+// follows. at is an index, not a pointer: a run of none at the start moves it to -1.
+template <int k>
+inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
+                                                       unsigned char* pixels, ptrdiff_t& at) {
+    const unsigned code = in[k];
+    if (code < run_marker) {
+        pixels[at + k] = static_cast<unsigned char>(code);
+        return;
+    }
+    const uint64_t pattern = run_patterns.of[in[k + 1]];
+    unsigned char* const to = pixels + (at + k);
+    Store_8(to, pattern);
+    Store_8(to + 8, pattern);
+    if (__builtin_expect(code > run_marker + 16, 0))
+        for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
+    in += 1;
+    at += static_cast<ptrdiff_t>(code) - (run_marker + 1);
+}
+
 // Decodes the run-length code from the stream into pixels, as one stream across the rows. The
 // count is tested only before each code, so decoding stops once more than 64,000 bytes are
 // stored: a standard file leaves its palette marker in the last byte of the buffer. False when
 // the file cannot be read.
 bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
-    // While a run of any length still fits the buffer and a code's value lies in what has been
-    // read, a run is stored in blocks of 16, 32 or 64 bytes (the longest run is 63), the bytes
-    // beyond it to be overwritten by what follows: no call and no loop. Four codes go per test
-    // of the bounds.
-    constexpr ptrdiff_t block = 64;
-    unsigned char* out = pixels;
-    unsigned char* const full = pixels + pcx_buffer_size;
+    // Blocks of eight codes while the block's bytes lie in what has been read (at most 16) and
+    // its pixels fit the buffer (at most 8 x 62 + 64 bytes written): no test of the bounds in
+    // between.
+    constexpr ptrdiff_t block_codes = 8;
+    constexpr ptrdiff_t block_in = 2 * block_codes;
+    constexpr ptrdiff_t block_out = block_codes * 64 + 64;
+    constexpr ptrdiff_t code_out = 64;  // the most one code writes
+    constexpr ptrdiff_t full = pcx_buffer_size;
+    ptrdiff_t at = 0;
     // Locals, which the stores to the pixels cannot be taken to change.
     const unsigned char* in = s.in;
     const unsigned char* end = s.end;
-    auto fast_code = [&] {
-        const unsigned char code = *in++;
-        if (code >= run_marker) {
-            const unsigned char value = *in++;
-            const unsigned run = code - run_marker;
-            std::memset(out, value, 16);
-            if (run > 16) {
-                std::memset(out + 16, value, 16);
-                if (run > 32) std::memset(out + 32, value, 32);
-            }
-            out += run;
-        } else {
-            *out++ = code;
-        }
-    };
     for (;;) {
-        while (full - out >= 4 * block && end - in > 8) {
-            fast_code();
-            fast_code();
-            fast_code();
-            fast_code();
+        while (full - at >= block_out && end - in >= block_in) {
+            Decode_Code<0>(in, pixels, at);
+            Decode_Code<1>(in, pixels, at);
+            Decode_Code<2>(in, pixels, at);
+            Decode_Code<3>(in, pixels, at);
+            Decode_Code<4>(in, pixels, at);
+            Decode_Code<5>(in, pixels, at);
+            Decode_Code<6>(in, pixels, at);
+            Decode_Code<7>(in, pixels, at);
+            in += block_codes;
+            at += block_codes;
         }
         s.in = in;
-        if (full - out < 4 * block || s.at_end) break;
-        if (!Refill(s)) return false;  // fewer than nine bytes left: read on
+        if (full - at < block_out || s.at_end) break;
+        if (!Refill(s)) return false;  // fewer than 16 bytes left: read on
         in = s.in;
         end = s.end;
     }
-    while (full - out >= block && end - in > 1) fast_code();
+    while (full - at >= code_out && end - in > 1) {
+        Decode_Code<0>(in, pixels, at);
+        in += 1;
+        at += 1;
+    }
     s.in = in;
+    unsigned char* out = pixels + at;
+    unsigned char* const last = pixels + full;
     // The last pixels, and the end of the file, code by code.
     while (out - pixels <= static_cast<ptrdiff_t>(picture_pixels)) {
         // Past the end every code is 255, a run of 63 pixels of 255, until the buffer is full.
         if (s.in == s.end && s.at_end) {
-            std::memset(out, past_end, static_cast<size_t>(full - out));
+            std::memset(out, past_end, static_cast<size_t>(last - out));
             break;
         }
         unsigned char code = 0;
@@ -137,7 +171,7 @@ bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
         if (code >= run_marker) {
             unsigned char value = 0;
             if (!Next_Byte(s, value)) return false;
-            const auto run = std::min<ptrdiff_t>(code - run_marker, full - out);
+            const auto run = std::min<ptrdiff_t>(code - run_marker, last - out);
             std::memset(out, value, static_cast<size_t>(run));
             out += run;
         } else {
@@ -156,9 +190,11 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
     const uint64_t read_to = s.offset + static_cast<uint64_t>(s.end - s.bytes);
     uint64_t size = read_to;
     if (!s.at_end) {
-        struct stat st {};
-        if (fstat(s.fd, &st) != 0) return false;
-        size = static_cast<uint64_t>(std::max<off_t>(st.st_size, 0));
+        // The seek to the end gives the size (cheaper than asking for the file's status); the
+        // palette is then read by position, so where the file offset stands does not matter.
+        const off_t file_end = lseek(s.fd, 0, SEEK_END);
+        if (file_end < 0) return false;
+        size = static_cast<uint64_t>(file_end);
     }
     unsigned char file_palette[palette_bytes];
     const unsigned char* from = file_palette;
@@ -178,11 +214,11 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
         }
         std::memset(file_palette + got, past_end, palette_bytes - got);
     }
-    const bool shift = size >= palette_bytes;
+    const int shift = size >= palette_bytes ? 2 : 0;
     for (auto& entry : image.palette) {
-        entry.red = shift ? from[0] >> 2 : from[0];
-        entry.green = shift ? from[1] >> 2 : from[1];
-        entry.blue = shift ? from[2] >> 2 : from[2];
+        entry.red = static_cast<uint8_t>(from[0] >> shift);
+        entry.green = static_cast<uint8_t>(from[1] >> shift);
+        entry.blue = static_cast<uint8_t>(from[2] >> shift);
         from += 3;
     }
     return true;
