@@ -45,7 +45,7 @@ struct pcx_stream {
 
 // Bytes kept before a refill (what a block of codes under way may still need) and read after
 // them.
-constexpr size_t stream_keep = 16;
+constexpr size_t stream_keep = 32;
 unsigned char stream_buffer[stream_keep + pcx_read_piece_max];
 size_t read_piece = pcx_read_piece_max;
 
@@ -120,34 +120,46 @@ inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
 // stored: a standard file leaves its palette marker in the last byte of the buffer. False when
 // the file cannot be read.
 bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
-    // Blocks of eight codes while the block's bytes lie in what has been read (at most 16) and
-    // its pixels fit the buffer (at most 8 x 62 + 64 bytes written): no test of the bounds in
+    // Blocks of 16 codes while the block's bytes lie in what has been read (at most 32) and its
+    // pixels fit the buffer (at most 16 x 62 + 64 bytes written): no test of the bounds in
     // between.
-    constexpr ptrdiff_t block_codes = 8;
+    constexpr ptrdiff_t block_codes = 16;
     constexpr ptrdiff_t block_in = 2 * block_codes;
     constexpr ptrdiff_t block_out = block_codes * 64 + 64;
     constexpr ptrdiff_t code_out = 64;  // the most one code writes
     constexpr ptrdiff_t full = pcx_buffer_size;
+    constexpr ptrdiff_t at_stop = full - block_out;  // the last place a block may start
     ptrdiff_t at = 0;
     // Locals, which the stores to the pixels cannot be taken to change.
     const unsigned char* in = s.in;
     const unsigned char* end = s.end;
     for (;;) {
-        while (full - at >= block_out && end - in >= block_in) {
-            Decode_Code<0>(in, pixels, at);
-            Decode_Code<1>(in, pixels, at);
-            Decode_Code<2>(in, pixels, at);
-            Decode_Code<3>(in, pixels, at);
-            Decode_Code<4>(in, pixels, at);
-            Decode_Code<5>(in, pixels, at);
-            Decode_Code<6>(in, pixels, at);
-            Decode_Code<7>(in, pixels, at);
-            in += block_codes;
-            at += block_codes;
+        if (end - in >= block_in) {
+            const unsigned char* const in_stop = end - block_in;
+            while (at <= at_stop && in <= in_stop) {
+                Decode_Code<0>(in, pixels, at);
+                Decode_Code<1>(in, pixels, at);
+                Decode_Code<2>(in, pixels, at);
+                Decode_Code<3>(in, pixels, at);
+                Decode_Code<4>(in, pixels, at);
+                Decode_Code<5>(in, pixels, at);
+                Decode_Code<6>(in, pixels, at);
+                Decode_Code<7>(in, pixels, at);
+                Decode_Code<8>(in, pixels, at);
+                Decode_Code<9>(in, pixels, at);
+                Decode_Code<10>(in, pixels, at);
+                Decode_Code<11>(in, pixels, at);
+                Decode_Code<12>(in, pixels, at);
+                Decode_Code<13>(in, pixels, at);
+                Decode_Code<14>(in, pixels, at);
+                Decode_Code<15>(in, pixels, at);
+                in += block_codes;
+                at += block_codes;
+            }
         }
         s.in = in;
-        if (full - at < block_out || s.at_end) break;
-        if (!Refill(s)) return false;  // fewer than 16 bytes left: read on
+        if (at > at_stop || s.at_end) break;
+        if (!Refill(s)) return false;  // fewer than 32 bytes left: read on
         in = s.in;
         end = s.end;
     }
