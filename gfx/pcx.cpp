@@ -91,6 +91,15 @@ constexpr run_pattern_table run_patterns;
 
 inline void Store_8(unsigned char* to, uint64_t pattern) { std::memcpy(to, &pattern, 8); }
 
+// Whether any of the 16 bytes from in starts a run: has its top two bits set.
+inline bool Has_Run_Code(const unsigned char* in) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + 8, 8);
+    return ((a & (a << 1)) | (b & (b << 1))) & 0x8080808080808080ULL;
+}
+
 // A block of codes stands at fixed offsets from in and at: code k of the block is in[k], its
 // pixels go to pixels[at + k], as long as every code before it was a single pixel. A run moves
 // both (in by its second byte, at by its length less one), so that the codes after it keep
@@ -137,6 +146,7 @@ bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
         if (end - in >= block_in) {
             const unsigned char* const in_stop = end - block_in;
             while (at <= at_stop && in <= in_stop) {
+                const unsigned char* const block_start = in;
                 Decode_Code<0>(in, pixels, at);
                 Decode_Code<1>(in, pixels, at);
                 Decode_Code<2>(in, pixels, at);
@@ -155,6 +165,16 @@ bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
                 Decode_Code<15>(in, pixels, at);
                 in += block_codes;
                 at += block_codes;
+                // A block of single pixels is most often part of a longer stretch of them (a
+                // picture's text and drawings): such stretches are copied 16 bytes at a time
+                // until a run code stands among the next 16.
+                if (in == block_start + block_codes) {
+                    while (at <= at_stop && in <= in_stop && !Has_Run_Code(in)) {
+                        std::memcpy(pixels + at, in, block_codes);
+                        in += block_codes;
+                        at += block_codes;
+                    }
+                }
             }
         }
         s.in = in;
