@@ -40,7 +40,7 @@ struct pcx_stream {
     const unsigned char* in = nullptr;   // the next byte to decode
     const unsigned char* end = nullptr;  // the end of what has been read
     uint64_t offset = 0;                 // where in the file bytes[0] stands
-    bool at_end = false;                 // a read has found the end of the file
+    bool at_end = false;                 // a read has reached the end of the file
 };
 
 // Bytes kept before a refill (what a block of codes under way may still need) and read after
@@ -61,7 +61,9 @@ bool Refill(pcx_stream& s) {
         const ssize_t got = read(s.fd, s.bytes + kept, read_piece);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
-        if (got == 0) s.at_end = true;
+        // A regular file (the only kind opened) gives fewer bytes than asked only at its end:
+        // the palette is then known to stand in the buffer, and no call asks for the size.
+        if (static_cast<size_t>(got) < read_piece) s.at_end = true;
         s.end += got;
         return true;
     }
