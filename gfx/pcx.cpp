@@ -248,12 +248,24 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
         }
         std::memset(file_palette + got, past_end, palette_bytes - got);
     }
-    const int shift = size >= palette_bytes ? 2 : 0;
+    // The components shifted eight at a time, then set out entry by entry.
+    unsigned char components[palette_bytes];
+    if (size >= palette_bytes) {
+        for (size_t i = 0; i < palette_bytes; i += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, from + i, 8);
+            eight = (eight >> 2) & 0x3F3F3F3F3F3F3F3FULL;
+            std::memcpy(components + i, &eight, 8);
+        }
+    } else {
+        std::memcpy(components, from, palette_bytes);
+    }
+    const unsigned char* component = components;
     for (auto& entry : image.palette) {
-        entry.red = static_cast<uint8_t>(from[0] >> shift);
-        entry.green = static_cast<uint8_t>(from[1] >> shift);
-        entry.blue = static_cast<uint8_t>(from[2] >> shift);
-        from += 3;
+        entry.red = component[0];
+        entry.green = component[1];
+        entry.blue = component[2];
+        component += 3;
     }
     return true;
 }
