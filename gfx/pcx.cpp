@@ -102,28 +102,43 @@ inline bool Has_Run_Code(const unsigned char* in) {
     return ((a & (a << 1)) | (b & (b << 1))) & 0x8080808080808080ULL;
 }
 
-// A block of codes stands at fixed offsets from in and at: code k of the block is in[k], its
-// pixels go to pixels[at + k], as long as every code before it was a single pixel. A run moves
-// both (in by its second byte, at by its length less one), so that the codes after it keep
-// their offsets: a single pixel costs a load, a test and a store. A run stores 16 bytes (64
-// when longer than 16, the longest being 63), the bytes beyond it to be overwritten by what
-// follows. at is an index, not a pointer: a run of none at the start moves it to -1.
+// A block of codes stands at fixed offsets from in and out: code k of the block is in[k], its
+// pixels go to out[k], as long as every code before it was a single pixel. A run moves both
+// (in by its second byte, out by its length less one), so that the codes after it keep their
+// offsets: a single pixel costs a load, a test and a store. A run stores 16 bytes (64 when
+// longer than 16, the longest being 63), the bytes beyond it to be overwritten by what follows.
+// A run of none moves out back by one: out must stand 16 bytes into the pixels for a block.
 template <int k>
 inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
-                                                       unsigned char* pixels, ptrdiff_t& at) {
-    const unsigned code = in[k];
+                                                       unsigned char*& out) {
+    const size_t code = in[k];
     if (code < run_marker) {
-        pixels[at + k] = static_cast<unsigned char>(code);
+        out[k] = static_cast<unsigned char>(code);
         return;
     }
     const uint64_t pattern = run_patterns.of[in[k + 1]];
-    unsigned char* const to = pixels + (at + k);
+    unsigned char* const to = out + k;
     Store_8(to, pattern);
     Store_8(to + 8, pattern);
     if (__builtin_expect(code > run_marker + 16, 0))
         for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
     in += 1;
-    at += static_cast<ptrdiff_t>(code) - (run_marker + 1);
+    out += static_cast<ptrdiff_t>(code) - (run_marker + 1);
+}
+
+// One code as it stands, for the first pixels: a run of none moves nothing back.
+inline void Decode_One_Code(const unsigned char*& in, unsigned char*& out) {
+    const unsigned char code = *in++;
+    if (code < run_marker) {
+        *out++ = code;
+        return;
+    }
+    const uint64_t pattern = run_patterns.of[*in++];
+    Store_8(out, pattern);
+    Store_8(out + 8, pattern);
+    if (code > run_marker + 16)
+        for (int stored = 16; stored < 64; stored += 8) Store_8(out + stored, pattern);
+    out += code - run_marker;
 }
 
 // Decodes the run-length code from the stream into pixels, as one stream across the rows. The
@@ -138,66 +153,62 @@ bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
     constexpr ptrdiff_t block_in = 2 * block_codes;
     constexpr ptrdiff_t block_out = block_codes * 64 + 64;
     constexpr ptrdiff_t code_out = 64;  // the most one code writes
-    constexpr ptrdiff_t full = pcx_buffer_size;
-    constexpr ptrdiff_t at_stop = full - block_out;  // the last place a block may start
-    ptrdiff_t at = 0;
+    unsigned char* out = pixels;
+    unsigned char* const lead_in = pixels + block_codes;  // where blocks may begin
+    unsigned char* const full = pixels + pcx_buffer_size;
+    unsigned char* const out_stop = full - block_out;  // the last place a block may start
     // Locals, which the stores to the pixels cannot be taken to change.
     const unsigned char* in = s.in;
     const unsigned char* end = s.end;
     for (;;) {
-        if (end - in >= block_in) {
+        while (out < lead_in && end - in > 1) Decode_One_Code(in, out);
+        if (out >= lead_in && end - in >= block_in) {
             const unsigned char* const in_stop = end - block_in;
-            while (at <= at_stop && in <= in_stop) {
+            while (out <= out_stop && in <= in_stop) {
                 const unsigned char* const block_start = in;
-                Decode_Code<0>(in, pixels, at);
-                Decode_Code<1>(in, pixels, at);
-                Decode_Code<2>(in, pixels, at);
-                Decode_Code<3>(in, pixels, at);
-                Decode_Code<4>(in, pixels, at);
-                Decode_Code<5>(in, pixels, at);
-                Decode_Code<6>(in, pixels, at);
-                Decode_Code<7>(in, pixels, at);
-                Decode_Code<8>(in, pixels, at);
-                Decode_Code<9>(in, pixels, at);
-                Decode_Code<10>(in, pixels, at);
-                Decode_Code<11>(in, pixels, at);
-                Decode_Code<12>(in, pixels, at);
-                Decode_Code<13>(in, pixels, at);
-                Decode_Code<14>(in, pixels, at);
-                Decode_Code<15>(in, pixels, at);
+                Decode_Code<0>(in, out);
+                Decode_Code<1>(in, out);
+                Decode_Code<2>(in, out);
+                Decode_Code<3>(in, out);
+                Decode_Code<4>(in, out);
+                Decode_Code<5>(in, out);
+                Decode_Code<6>(in, out);
+                Decode_Code<7>(in, out);
+                Decode_Code<8>(in, out);
+                Decode_Code<9>(in, out);
+                Decode_Code<10>(in, out);
+                Decode_Code<11>(in, out);
+                Decode_Code<12>(in, out);
+                Decode_Code<13>(in, out);
+                Decode_Code<14>(in, out);
+                Decode_Code<15>(in, out);
                 in += block_codes;
-                at += block_codes;
+                out += block_codes;
                 // A block of single pixels is most often part of a longer stretch of them (a
                 // picture's text and drawings): such stretches are copied 16 bytes at a time
                 // until a run code stands among the next 16.
                 if (in == block_start + block_codes) {
-                    while (at <= at_stop && in <= in_stop && !Has_Run_Code(in)) {
-                        std::memcpy(pixels + at, in, block_codes);
+                    while (out <= out_stop && in <= in_stop && !Has_Run_Code(in)) {
+                        std::memcpy(out, in, block_codes);
                         in += block_codes;
-                        at += block_codes;
+                        out += block_codes;
                     }
                 }
             }
         }
         s.in = in;
-        if (at > at_stop || s.at_end) break;
+        if (out > out_stop || s.at_end) break;
         if (!Refill(s)) return false;  // fewer than 32 bytes left: read on
         in = s.in;
         end = s.end;
     }
-    while (full - at >= code_out && end - in > 1) {
-        Decode_Code<0>(in, pixels, at);
-        in += 1;
-        at += 1;
-    }
+    while (full - out >= code_out && end - in > 1) Decode_One_Code(in, out);
     s.in = in;
-    unsigned char* out = pixels + at;
-    unsigned char* const last = pixels + full;
     // The last pixels, and the end of the file, code by code.
     while (out - pixels <= static_cast<ptrdiff_t>(picture_pixels)) {
         // Past the end every code is 255, a run of 63 pixels of 255, until the buffer is full.
         if (s.in == s.end && s.at_end) {
-            std::memset(out, past_end, static_cast<size_t>(last - out));
+            std::memset(out, past_end, static_cast<size_t>(full - out));
             break;
         }
         unsigned char code = 0;
@@ -205,7 +216,7 @@ bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
         if (code >= run_marker) {
             unsigned char value = 0;
             if (!Next_Byte(s, value)) return false;
-            const auto run = std::min<ptrdiff_t>(code - run_marker, last - out);
+            const auto run = std::min<ptrdiff_t>(code - run_marker, full - out);
             std::memset(out, value, static_cast<size_t>(run));
             out += run;
         } else {
