@@ -82,7 +82,7 @@ inline bool Next_Byte(pcx_stream& s, unsigned char& b) {
     return true;
 }
 
-// Eight copies of each byte value: a run's first 8 or 16 pixels in one or two stores.
+// Eight copies of each byte value: a run's pixels go out eight bytes a store.
 struct run_pattern_table {
     uint64_t of[256];
     constexpr run_pattern_table() : of{} {
