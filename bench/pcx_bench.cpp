@@ -157,6 +157,8 @@ void Print_Picture_Ratios(const Ratio_Reporter& reporter,
                           const std::vector<std::string>& pictures) {
     const double* copy = reporter.find(memcpy_name);
     std::vector<double> faster, copies;
+    std::string slowest;  // the picture that costs the most memcpys
+    double slowest_copies = 0;
     bool header = false;
     for (const std::string& name : pictures) {
         const double* a = reporter.find(ours + name);
@@ -179,15 +181,22 @@ void Print_Picture_Ratios(const Ratio_Reporter& reporter,
         if (copy != nullptr) {
             copies.push_back(*a / *copy);
             std::printf(" %16.1f x", *a / *copy);
+            if (*a / *copy > slowest_copies) {
+                slowest_copies = *a / *copy;
+                slowest = name;
+            }
         }
         std::printf("\n");
     }
     if (!faster.empty())
         std::printf("PCX_Load / SDL2_image, median over %zu pictures: %.1f x faster (goal >= 30)\n",
                     faster.size(), Median(faster));
-    if (!copies.empty())
+    if (!copies.empty()) {
         std::printf("PCX_Load / memcpy(64000), median over %zu pictures: %.1f x (goal <= 20)\n",
                     copies.size(), Median(copies));
+        std::printf("PCX_Load / memcpy(64000), slowest picture: %s, %.1f x\n", slowest.c_str(),
+                    slowest_copies);
+    }
 }
 
 }  // namespace

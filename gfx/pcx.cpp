@@ -1,7 +1,6 @@
 // PCX pictures: reading a 320 x 200, 256-colour file into a picture record and showing it.
 #include "gfx/pcx.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,11 +40,12 @@ struct pcx_stream {
     const unsigned char* in = nullptr;   // the next byte to decode
     const unsigned char* end = nullptr;  // the end of what has been read
     uint64_t offset = 0;                 // where in the file bytes[0] stands
-    bool at_end = false;                 // a read has found the end of the file
+    bool at_end = false;                 // a read has reached the end of the file
 };
 
-// Bytes kept before a refill (what a code under way may still need) and read after them.
-constexpr size_t stream_keep = 8;
+// Bytes kept before a refill (what a block of codes under way may still need) and read after
+// them.
+constexpr size_t stream_keep = 32;
 unsigned char stream_buffer[stream_keep + pcx_read_piece_max];
 size_t read_piece = pcx_read_piece_max;
 
@@ -61,7 +61,9 @@ bool Refill(pcx_stream& s) {
         const ssize_t got = read(s.fd, s.bytes + kept, read_piece);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
-        if (got == 0) s.at_end = true;
+        // A regular file (the only kind opened) gives fewer bytes than asked only at its end:
+        // the palette is then known to stand in the buffer, and no call asks for the size.
+        if (static_cast<size_t>(got) < read_piece) s.at_end = true;
         s.end += got;
         return true;
     }
@@ -80,50 +82,127 @@ inline bool Next_Byte(pcx_stream& s, unsigned char& b) {
     return true;
 }
 
+// Eight copies of each byte value: a run's pixels go out eight bytes a store.
+struct run_pattern_table {
+    uint64_t of[256];
+    constexpr run_pattern_table() : of{} {
+        for (unsigned v = 0; v < 256; ++v) of[v] = v * 0x0101010101010101ULL;
+    }
+};
+constexpr run_pattern_table run_patterns;
+
+inline void Store_8(unsigned char* to, uint64_t pattern) { std::memcpy(to, &pattern, 8); }
+
+// Whether any of the 16 bytes from in starts a run: has its top two bits set.
+inline bool Has_Run_Code(const unsigned char* in) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + 8, 8);
+    return ((a & (a << 1)) | (b & (b << 1))) & 0x8080808080808080ULL;
+}
+
+// A block of codes stands at fixed offsets from in and out: code k of the block is in[k], its
+// pixels go to out[k], as long as every code before it was a single pixel. A run moves both
+// (in by its second byte, out by its length less one), so that the codes after it keep their
+// offsets: a single pixel costs a load, a test and a store. A run stores 16 bytes (64 when
+// longer than 16, the longest being 63), the bytes beyond it to be overwritten by what follows.
+// A run of none moves out back by one: out must stand 16 bytes into the pixels for a block.
+template <int k>
+inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
+                                                       unsigned char*& out) {
+    const size_t code = in[k];
+    if (code < run_marker) {
+        out[k] = static_cast<unsigned char>(code);
+        return;
+    }
+    const uint64_t pattern = run_patterns.of[in[k + 1]];
+    unsigned char* const to = out + k;
+    Store_8(to, pattern);
+    Store_8(to + 8, pattern);
+    if (__builtin_expect(code > run_marker + 16, 0))
+        for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
+    in += 1;
+    out += static_cast<ptrdiff_t>(code) - (run_marker + 1);
+}
+
+// One code as it stands, for the first pixels: a run of none moves nothing back.
+inline void Decode_One_Code(const unsigned char*& in, unsigned char*& out) {
+    const unsigned char code = *in++;
+    if (code < run_marker) {
+        *out++ = code;
+        return;
+    }
+    const uint64_t pattern = run_patterns.of[*in++];
+    Store_8(out, pattern);
+    Store_8(out + 8, pattern);
+    if (code > run_marker + 16)
+        for (int stored = 16; stored < 64; stored += 8) Store_8(out + stored, pattern);
+    out += code - run_marker;
+}
+
 // Decodes the run-length code from the stream into pixels, as one stream across the rows. The
 // count is tested only before each code, so decoding stops once more than 64,000 bytes are
 // stored: a standard file leaves its palette marker in the last byte of the buffer. False when
 // the file cannot be read.
 bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
-    // While a run of any length still fits the buffer and a code's value lies in what has been
-    // read, a run is stored in blocks of 16, 32 or 64 bytes (the longest run is 63), the bytes
-    // beyond it to be overwritten by what follows: no call and no loop. Four codes go per test
-    // of the bounds.
-    constexpr ptrdiff_t block = 64;
+    // Blocks of 16 codes while the block's bytes lie in what has been read (at most 32) and its
+    // pixels fit the buffer (at most 16 x 62 + 64 bytes written): no test of the bounds in
+    // between.
+    constexpr ptrdiff_t block_codes = 16;
+    constexpr ptrdiff_t block_in = 2 * block_codes;
+    constexpr ptrdiff_t block_out = block_codes * 64 + 64;
+    constexpr ptrdiff_t code_out = 64;  // the most one code writes
     unsigned char* out = pixels;
+    unsigned char* const lead_in = pixels + block_codes;  // where blocks may begin
     unsigned char* const full = pixels + pcx_buffer_size;
+    unsigned char* const out_stop = full - block_out;  // the last place a block may start
     // Locals, which the stores to the pixels cannot be taken to change.
     const unsigned char* in = s.in;
     const unsigned char* end = s.end;
-    auto fast_code = [&] {
-        const unsigned char code = *in++;
-        if (code >= run_marker) {
-            const unsigned char value = *in++;
-            const unsigned run = code - run_marker;
-            std::memset(out, value, 16);
-            if (run > 16) {
-                std::memset(out + 16, value, 16);
-                if (run > 32) std::memset(out + 32, value, 32);
-            }
-            out += run;
-        } else {
-            *out++ = code;
-        }
-    };
     for (;;) {
-        while (full - out >= 4 * block && end - in > 8) {
-            fast_code();
-            fast_code();
-            fast_code();
-            fast_code();
+        while (out < lead_in && end - in > 1) Decode_One_Code(in, out);
+        if (out >= lead_in && end - in >= block_in) {
+            const unsigned char* const in_stop = end - block_in;
+            while (out <= out_stop && in <= in_stop) {
+                const unsigned char* const block_start = in;
+                Decode_Code<0>(in, out);
+                Decode_Code<1>(in, out);
+                Decode_Code<2>(in, out);
+                Decode_Code<3>(in, out);
+                Decode_Code<4>(in, out);
+                Decode_Code<5>(in, out);
+                Decode_Code<6>(in, out);
+                Decode_Code<7>(in, out);
+                Decode_Code<8>(in, out);
+                Decode_Code<9>(in, out);
+                Decode_Code<10>(in, out);
+                Decode_Code<11>(in, out);
+                Decode_Code<12>(in, out);
+                Decode_Code<13>(in, out);
+                Decode_Code<14>(in, out);
+                Decode_Code<15>(in, out);
+                in += block_codes;
+                out += block_codes;
+                // A block of single pixels is most often part of a longer stretch of them (a
+                // picture's text and drawings): such stretches are copied 16 bytes at a time
+                // until a run code stands among the next 16.
+                if (in == block_start + block_codes) {
+                    while (out <= out_stop && in <= in_stop && !Has_Run_Code(in)) {
+                        std::memcpy(out, in, block_codes);
+                        in += block_codes;
+                        out += block_codes;
+                    }
+                }
+            }
         }
         s.in = in;
-        if (full - out < 4 * block || s.at_end) break;
-        if (!Refill(s)) return false;  // fewer than nine bytes left: read on
+        if (out > out_stop || s.at_end) break;
+        if (!Refill(s)) return false;  // fewer than 32 bytes left: read on
         in = s.in;
         end = s.end;
     }
-    while (full - out >= block && end - in > 1) fast_code();
+    while (full - out >= code_out && end - in > 1) Decode_One_Code(in, out);
     s.in = in;
     // The last pixels, and the end of the file, code by code.
     while (out - pixels <= static_cast<ptrdiff_t>(picture_pixels)) {
@@ -156,9 +235,11 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
     const uint64_t read_to = s.offset + static_cast<uint64_t>(s.end - s.bytes);
     uint64_t size = read_to;
     if (!s.at_end) {
-        struct stat st {};
-        if (fstat(s.fd, &st) != 0) return false;
-        size = static_cast<uint64_t>(std::max<off_t>(st.st_size, 0));
+        // The seek to the end gives the size (cheaper than asking for the file's status); the
+        // palette is then read by position, so where the file offset stands does not matter.
+        const off_t file_end = lseek(s.fd, 0, SEEK_END);
+        if (file_end < 0) return false;
+        size = static_cast<uint64_t>(file_end);
     }
     unsigned char file_palette[palette_bytes];
     const unsigned char* from = file_palette;
@@ -178,12 +259,24 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
         }
         std::memset(file_palette + got, past_end, palette_bytes - got);
     }
-    const bool shift = size >= palette_bytes;
+    // The components shifted eight at a time, then set out entry by entry.
+    unsigned char components[palette_bytes];
+    if (size >= palette_bytes) {
+        for (size_t i = 0; i < palette_bytes; i += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, from + i, 8);
+            eight = (eight >> 2) & 0x3F3F3F3F3F3F3F3FULL;
+            std::memcpy(components + i, &eight, 8);
+        }
+    } else {
+        std::memcpy(components, from, palette_bytes);
+    }
+    const unsigned char* component = components;
     for (auto& entry : image.palette) {
-        entry.red = shift ? from[0] >> 2 : from[0];
-        entry.green = shift ? from[1] >> 2 : from[1];
-        entry.blue = shift ? from[2] >> 2 : from[2];
-        from += 3;
+        entry.red = component[0];
+        entry.green = component[1];
+        entry.blue = component[2];
+        component += 3;
     }
     return true;
 }
