@@ -57,15 +57,22 @@ bool Refill(pcx_stream& s) {
     s.offset += static_cast<uint64_t>(s.in - s.bytes);
     s.in = s.bytes;
     s.end = s.bytes + kept;
+    // A piece is read whole, or up to the end of the file: a read that gives fewer bytes than
+    // asked is most often at the end, which the next read, giving none, makes sure of (a
+    // file on a network or a FUSE mount may give less in the middle). At the end the palette
+    // is known to stand in the buffer, and no call asks for the size.
+    size_t want = read_piece;
     for (;;) {
-        const ssize_t got = read(s.fd, s.bytes + kept, read_piece);
+        const ssize_t got = read(s.fd, s.bytes + (s.end - s.bytes), want);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
-        // A regular file (the only kind opened) gives fewer bytes than asked only at its end:
-        // the palette is then known to stand in the buffer, and no call asks for the size.
-        if (static_cast<size_t>(got) < read_piece) s.at_end = true;
+        if (got == 0) {
+            s.at_end = true;
+            return true;
+        }
         s.end += got;
-        return true;
+        want -= static_cast<size_t>(got);
+        if (want == 0) return true;
     }
 }
 
