@@ -21,6 +21,7 @@
 #include "machine/player/display.h"
 #include "machine/player/key_map.h"
 #include "machine/player/page.h"
+#include "machine/player/page_wait.h"
 #include "machine/player/poll_memory.h"
 #include "machine/player/stop_signals.h"
 #include "machine/player/timing_log.h"
@@ -218,16 +219,16 @@ void sleep_until(uint64_t until_us, bool wake_on_input) {
         if (now >= until_us) return;
         const uint64_t wake = std::min(until_us, std::max(present_due, now));
         if (wake <= now) continue;
+        if constexpr (on_the_page) {
+            page_wait_us(wake - now);
+            continue;
+        }
         if (display_is_open() && wake - now >= event_wait_min_us) {
             // Whole milliseconds, ending before the wake-up: the rest sleeps precisely.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, static_cast<int>((wake - now) / 1000) - 1) == 1) {
                 take_event(e);
             }
-        } else if (on_the_page) {
-            // A page sleeps only by handing control to the browser until a timer: whole
-            // milliseconds, which SDL_Delay sleeps there.
-            SDL_Delay(static_cast<Uint32>((wake - now + 999) / 1000));
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
         }
