@@ -69,8 +69,28 @@ struct shown_picture {
     bool pointer = false;
     int pointer_x = 0;
     int pointer_y = 0;
-    bool operator==(const shown_picture&) const = default;
 };
+
+// Whether two runs of n bytes (a multiple of eight) are the same, eight bytes at a time: the
+// picture is compared at every look at the display, several times a tick while the game
+// waits, and a byte at a time that costs a tenth of a millisecond each time on the page.
+bool same_bytes(const unsigned char* a, const unsigned char* b, size_t n) {
+    for (size_t i = 0; i < n; i += 8) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool same_picture(const shown_picture& a, const shown_picture& b) {
+    static_assert(sizeof a.frame % 8 == 0 && sizeof a.palette % 8 == 0);
+    return a.mask == b.mask && a.pointer == b.pointer && a.pointer_x == b.pointer_x &&
+           a.pointer_y == b.pointer_y &&
+           same_bytes(a.frame.data(), b.frame.data(), a.frame.size()) &&
+           same_bytes(a.palette.data(), b.palette.data(), a.palette.size());
+}
 
 struct display_state {
     // Destroyed in reverse order: textures, then the renderer, then the window.
@@ -429,7 +449,7 @@ uint64_t display_update(uint64_t now_us) {
     if (!display) return UINT64_MAX;
     display_state& d = *display;
     take_picture(d);
-    if (!d.redraw && d.now == d.last) return UINT64_MAX;
+    if (!d.redraw && same_picture(d.now, d.last)) return UINT64_MAX;
     const uint64_t due = d.presents == 0 ? 0 : d.last_present_us + d.refresh_us;
     if (now_us < due) return due;
     if (!present(d, now_us)) {
