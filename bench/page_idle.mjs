@@ -10,7 +10,9 @@
 // bench adds to the page: the page's own wakeups, the callbacks of the timers and animation
 // frames it asks for, and the time from the navigation to the first picture that is not all
 // black, as the page hands it to the canvas (a 2D canvas's putImageData, or a WebGL texture
-// upload).
+// upload). After the idle measure, the game's answers to input: the time from a key to the next
+// picture on each of the two intro pages, and from each of 60 pointer moves over the main menu
+// to the next picture.
 //
 //   node bench/page_idle.mjs [--web DIR] [--seconds N] [--rounds N] [--webgl] [--chromium PROGRAM]
 //
@@ -41,6 +43,8 @@ const warm_up_ms = 3000;
 const picture_wait_ms = 30000;
 const design_fade_ms = 600;
 const viewport = { width: 960, height: 720 };
+const key_gap_ms = 4000;  // from a key on an intro page until its next screen is up
+const pointer_moves = 60;
 
 for (const f of ["site/index.html", "site/lightrecall.js", "floor/index.html",
                  "floor/lightrecall-floor.js"]) {
@@ -79,12 +83,24 @@ function serve(folder) {
 // or an animation frame that its scripts asked for (emscripten sleeps on timers), and notes when
 // the first picture that is not all black goes to the canvas. The game and the floor hand each
 // picture over in one call, putImageData on a 2D canvas or a texture upload with WebGL; once
-// one has been seen, no picture is looked at.
+// one has been seen, no picture is looked at, only the time of each call is noted. The keys
+// pressed and the pointer's moves are noted as they reach the window, for the time from each
+// to the next picture.
 function watchPage() {
   let first = null;
   let callbacks = 0;
+  const handed = [];  // when each picture went to the canvas
+  const inputs = { keydown: [], mousemove: [] };
   globalThis.__firstPicture = () => first;
   globalThis.__pageCallbacks = () => callbacks;
+  globalThis.__pictures = () => handed.length;
+  // For each input of a type, the time to the next picture handed to the canvas after it.
+  globalThis.__answers = (type) => inputs[type].map((t) => {
+    const next = handed.find((h) => h >= t);
+    return next === undefined ? null : next - t;
+  });
+  for (const type of Object.keys(inputs))
+    addEventListener(type, () => inputs[type].push(performance.now()), { capture: true });
   const counted = (fn) => typeof fn !== "function" ? fn : function (...a) {
     ++callbacks;
     return fn.apply(this, a);
@@ -103,6 +119,7 @@ function watchPage() {
     const original = proto?.[name];
     if (!original) return;
     proto[name] = function (...a) {
+      handed.push(performance.now());
       if (first === null && shows(pixels(a))) first = performance.now();
       return original.apply(this, a);
     };
@@ -213,6 +230,42 @@ function between(before, after, s) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+function median(values) {
+  const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!v.length) return NaN;
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+}
+
+// The game's answers to input, after the idle measure: a key turns each of the two intro pages
+// (the time from the key to the next picture, the page's first change), then the pointer moves
+// over the main menu, where the game draws its arrow, every 30 to 70 ms (the time from each
+// move to the next picture). The same moves in every run.
+async function answers(page, look) {
+  for (let turn = 0; turn < 2; ++turn) {
+    await page.keyboard.press(" ");
+    await sleep(key_gap_ms);
+  }
+  let seed = 12345;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * n);
+  };
+  for (let i = 0; i < pointer_moves; ++i) {
+    await page.mouse.move(random(viewport.width), random(viewport.height));
+    await sleep(30 + random(41));
+  }
+  await sleep(200);
+  const keys = await look("globalThis.__answers('keydown')");
+  const moves = await look("globalThis.__answers('mousemove')");
+  if (keys.length !== 2 || keys.includes(null))
+    throw new Error(`the game showed no new picture after a key: ${JSON.stringify(keys)}`);
+  const seen = moves.filter((m) => m !== null);
+  if (seen.length < pointer_moves / 2)
+    throw new Error(`the game showed ${seen.length} pictures for ${pointer_moves} pointer moves`);
+  return { key: median(keys), pointer: median(seen), pointer_max: Math.max(...seen),
+           pointer_unseen: moves.length - seen.length };
+}
+
 async function measure(playwright, chromium_path, url, is_game) {
   const browser = await playwright.chromium.launch({
     executablePath: chromium_path,
@@ -246,14 +299,17 @@ async function measure(playwright, chromium_path, url, is_game) {
     await sleep(warm_up_ms);
     const before = sample();
     const callbacks_before = await look("globalThis.__pageCallbacks()");
+    const pictures_before = await look("globalThis.__pictures()");
     const t0 = performance.now();
     await sleep(seconds * 1000);
     const after = sample();
     const callbacks = (await look("globalThis.__pageCallbacks()")) - callbacks_before;
+    const pictures = (await look("globalThis.__pictures()")) - pictures_before;
     const s = (performance.now() - t0) / 1000;
+    const answered = is_game ? await answers(page, look) : {};
     if (errors.length) throw new Error(`the page reported errors: ${errors.join("; ")}`);
-    return { ...between(before, after, s), callbacks: callbacks / s, startup: first - (is_game ? design_fade_ms : 0),
-             navigation: first };
+    return { ...between(before, after, s), callbacks: callbacks / s, pictures: pictures / s, startup: first - (is_game ? design_fade_ms : 0),
+             navigation: first, ...answered };
   } finally {
     await browser.close();
   }
@@ -310,25 +366,33 @@ async function main() {
     ["  renderer, all threads", "/s", "renderer_wakeups"],
     ["  GPU process", "/s", "gpu_wakeups"],
     ["  all of Chromium", "/s", "all_wakeups"],
+    ["pictures to the canvas a second", "/s", "pictures"],
     ["renderer's resident memory", "MB", "renderer_mb"],
     ["navigation -> first picture", "ms", "navigation"],
     ["  less the game's 0.6 s fade", "ms", "startup"],
+    ["key -> next picture (intro)", "ms", "key", "<= 8 ms", (a) => a <= 8],
+    ["pointer move -> picture, median", "ms", "pointer", "<= 8 ms", (a) => a <= 8],
+    ["  max", "ms", "pointer_max"],
+    ["  moves with no picture", "", "pointer_unseen"],
   ];
+  // The figures of the game alone: the floor page neither starts with a fade nor answers input.
+  const game_only = ["startup", "key", "pointer", "pointer_max", "pointer_unseen"];
   const line = (a, b, c, d, e, f = "") =>
     `  ${a.padEnd(34)} ${b.padEnd(24)} ${c.padEnd(24)} ${d.padStart(7)}   ${e.padEnd(18)} ${f}`;
   console.log("");
   console.log(`The page against the floor page in headless Chromium (${args.webgl
     ? "WebGL on SwiftShader" : "no WebGL: a 2D canvas"}, ${viewport.width} x ${viewport.height}), ` +
     `idle ${seconds} s at a time, rounds: ${rounds};`);
-  console.log("median (min-max) over the runs, ratio of the medians. The game on its first screen.");
+  console.log("median (min-max) over the runs, ratio of the medians. The game idle on its first " +
+              "screen, then answering keys and the pointer.");
   console.log(line("measure", "the game's page", "the floor page", "ratio", "goal"));
   for (const [what, unit, key, goal = "", meets] of rows) {
     const a = figure("game", key);
-    const b = key === "startup" ? null : figure("floor", key);
+    const alone = game_only.includes(key);
+    const b = alone ? null : figure("floor", key);
     const ratio = a && b && b.median > 0 ? `${(a.median / b.median).toFixed(2)}x` : "";
-    const verdict = meets && a && b ? (meets(a.median, b.median) ? "ok" : "MISSED") : "";
-    console.log(line(what, shown(a, unit), key === "startup" ? "" : shown(b, unit), ratio, goal,
-                     verdict));
+    const verdict = meets && a && (b || alone) ? (meets(a.median, b?.median) ? "ok" : "MISSED") : "";
+    console.log(line(what, shown(a, unit), alone ? "" : shown(b, unit), ratio, goal, verdict));
   }
   console.log(`  (Chromium's processes in the last run: ${runs.game.at(-1).processes} with the game, ` +
               `${runs.floor.at(-1).processes} with the floor)`);

@@ -26,6 +26,7 @@
 #include "machine/player/event_wait.h"
 #include "machine/player/key_map.h"
 #include "machine/player/page.h"
+#include "machine/player/page_wait.h"
 #include "machine/player/poll_memory.h"
 #include "machine/player/stop_signals.h"
 #include "machine/player/timing_log.h"
@@ -35,10 +36,6 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr int timer_vector = 0x1C;
-
-// On the page, a wait longer than this sleeps in SDL's event wait (whole milliseconds, woken by
-// any event); a shorter one hands control to the browser until a timer.
-constexpr uint64_t page_event_wait_min_us = 2000;
 
 struct machine_start {
     clock_type::time_point epoch;
@@ -232,17 +229,6 @@ uint64_t keep_up(bool before_sleeping) {
     return display_update(backend_now_us());
 }
 
-// A page sleeps by handing control to the browser: in SDL's event wait, which an event ends,
-// or until a timer, in whole milliseconds.
-void page_sleep(uint64_t us) {
-    if (display_is_open() && us >= page_event_wait_min_us) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(us / 1000) - 1) == 1) take_event(e);
-    } else {
-        SDL_Delay(static_cast<Uint32>((us + 999) / 1000));
-    }
-}
-
 // The sound device opens once the first picture is up, at the first wait: opening it can take
 // a tenth of a second (more where there is no sound card), which the first picture does not
 // wait for. A tone asked for before then opens it at once.
@@ -267,8 +253,8 @@ void learn_lateness(uint64_t aimed_us, uint64_t woke_us) {
 }
 
 void sleep_for_us(uint64_t us) {
-    if (on_the_page) {
-        page_sleep(us);
+    if constexpr (on_the_page) {
+        page_wait_us(us);
     } else if (display_is_open()) {
         wait_for_window_event(display_window(), us);
     } else {

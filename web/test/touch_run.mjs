@@ -106,7 +106,9 @@ export async function touchRun({ browser, address, work, waitForScreen, parked, 
       }
       if (s.bar) {
         await page.tap(`#keys [data-key="${s.bar}"]`);
-        if ((await focus()) !== "canvas") fail(`after ${s.bar} the keys no longer go to the canvas`);
+        // LEAVE ends the game at once, and the notice that takes the canvas's place its focus.
+        if (s.bar !== "leave" && (await focus()) !== "canvas")
+          fail(`after ${s.bar} the keys no longer go to the canvas`);
       } else {
         await tapAt(s.click.x, s.click.y);
       }
