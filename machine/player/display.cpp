@@ -716,14 +716,7 @@ bool display_capture(std::vector<uint32_t>& pixels, int& width, int& height) {
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     bool read = false;
     if (d.x11) {
-        int pitch = 0;
-        bool fresh = false;
-        const uint32_t* shown = x11_output_pixels(*d.x11, width, height, pitch, fresh);
-        read = shown != nullptr && !fresh;
-        for (int y = 0; read && y < height; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                        shown + static_cast<size_t>(y) * static_cast<size_t>(pitch),
-                        static_cast<size_t>(width) * sizeof(uint32_t));
+        read = x11_output_read(*d.x11, pixels.data(), width, height);
     } else {
         read = SDL_RenderReadPixels(d.renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888,
                                     pixels.data(), width * 4) == 0;

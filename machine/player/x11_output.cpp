@@ -101,6 +101,18 @@ void x11_output_put(x11_output& out, const SDL_Rect& area) {
     XFlush(out.display);
 }
 
+bool x11_output_read(x11_output& out, uint32_t* pixels, int w, int h) {
+    XImage* shown = XGetImage(out.display, out.window, 0, 0, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (shown == nullptr) return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                static_cast<uint32_t>(XGetPixel(shown, x, y)) & 0xFFFFFF;
+    XDestroyImage(shown);
+    return true;
+}
+
 #else
 
 struct x11_output {};
@@ -115,5 +127,7 @@ uint32_t* x11_output_pixels(x11_output&, int, int, int&, bool& fresh) {
 }
 
 void x11_output_put(x11_output&, const SDL_Rect&) {}
+
+bool x11_output_read(x11_output&, uint32_t*, int, int) { return false; }
 
 #endif

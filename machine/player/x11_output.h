@@ -25,3 +25,7 @@ uint32_t* x11_output_pixels(x11_output& out, int w, int h, int& pitch, bool& fre
 
 // Shows the part of the pixels in area in the window, at the same place.
 void x11_output_put(x11_output& out, const SDL_Rect& area);
+
+// Reads back what the window shows, w x h of 0x00RRGGBB, from the X server (for tests and
+// screenshots: it waits for the server's answer). False when it cannot.
+bool x11_output_read(x11_output& out, uint32_t* pixels, int w, int h);

@@ -399,6 +399,14 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
     outp(0x3C6, 0xFF);
 }
 
+// Run where the test names the renderer it is for (on an X server, the game's own drawing
+// through Xlib), the machine must have chosen that one.
+TEST_F(PlayerMachine, DrawsWithTheRendererTheTestIsFor) {
+    const char* wanted = std::getenv("LIGHTRECALL_TEST_RENDERER");
+    if (wanted == nullptr) GTEST_SKIP() << "no renderer asked for";
+    EXPECT_STREQ(display_renderer_name(), wanted);
+}
+
 TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
     // A picture of stripes in sixteen colours, so that each register colours many places.
     for (int i = 0; i < 64000; ++i)

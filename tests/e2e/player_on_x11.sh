@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# tests/e2e/player_on_x11.sh BUILD: the player's machine's own tests on an X server of their own
+# (Xvfb), with SDL's X11 video driver. There the game draws straight into its window through
+# Xlib, and what the window shows is read back from the server, so the tests see what a player
+# sees. Left out: the resize and the pushed pointer moves, which race the server's own events
+# (the window's real size, the real pointer) and are covered on the dummy driver.
+set -euo pipefail
+build=$1
+command -v Xvfb >/dev/null || { echo "Xvfb is missing: run tools/install-deps.sh"; exit 1; }
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_RENDER_DRIVER
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIGHTRECALL_TEST_RENDERER=xlib
+"$build/tests/lightrecall_player_tests" 3>&- \
+    --gtest_filter='PlayerMachine.*:-PlayerMachine.ShowsTheFrameThroughThePaletteLetterboxed:PlayerMachine.MouseEventsReachTheDriver'
