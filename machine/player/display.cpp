@@ -433,8 +433,8 @@ void ask_whether_opengl_is_software() {
     question.child = child;
 }
 
-// Takes the child's answer if it has given it; when wait, waits for it as long as it may take.
-void take_the_answer(bool wait) {
+// Waits for the child's answer as long as it may take.
+void take_the_answer() {
     while (question.child != 0) {
         int status = 0;
         const pid_t done = waitpid(question.child, &status, WNOHANG);
@@ -447,7 +447,6 @@ void take_the_answer(bool wait) {
             question.child = 0;
             return;
         }
-        if (!wait) return;
         if (stop_signal_came() || backend_now_us() - question.asked_us >= question_time_us) {
             kill(question.child, SIGKILL);
             waitpid(question.child, nullptr, 0);
@@ -460,7 +459,7 @@ void take_the_answer(bool wait) {
 
 bool opengl_is_software() {
     if (!question.asked) ask_whether_opengl_is_software();
-    take_the_answer(true);
+    take_the_answer();
     return question.software;
 }
 
