@@ -44,6 +44,8 @@ inline void move_pointer(pointer_mover& m, int x, int y) {
         XFlush(m.display);
         return;
     }
+#else
+    (void)m;
 #endif
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
