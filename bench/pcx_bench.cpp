@@ -223,5 +223,9 @@ int main(int argc, char** argv) {
         const double* b = reporter.find(plain);
         if (a != nullptr && b != nullptr) std::printf("%s / %s: %.2f\n", mine, plain, *a / *b);
     }
+    // The game tests play whole games: one must stay well under a second.
+    if (const double* game = reporter.find("BM_Whole_Perfect_Game"))
+        std::printf("A whole perfect game on the virtual machine: %.1f ms (goal < 50 ms)\n",
+                    *game * 1e3);
     return 0;
 }
