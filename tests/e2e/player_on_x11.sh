@@ -23,6 +23,8 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# In the sanitizer build, the system libraries' own leaks on a real display are not the game's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
 unset WAYLAND_DISPLAY SDL_RENDER_DRIVER
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIGHTRECALL_TEST_RENDERER=xlib
 "$build/tests/lightrecall_player_tests" 3>&- \
