@@ -106,8 +106,8 @@ struct display_state {
     taken_picture now{};
     bool unshown = true;  // the picture taken has changed since the last present
     std::array<uint32_t, frame_w * frame_h> rgb{};
-    // Software renderer: the picture the output holds, and whether it holds all of it, so that
-    // a present draws only the rows that changed.
+    // The software path: the picture the output holds, and whether it holds all of it, so that
+    // a present draws only the part that changed.
     std::array<uint32_t, frame_w * frame_h> rgb_drawn{};
     bool drawn_whole = false;
     sharp_scaler scaler;
@@ -433,6 +433,14 @@ void ask_whether_opengl_is_software() {
     question.child = child;
 }
 
+// The child is not to answer any more: it goes, and leaves no zombie.
+void end_the_question() {
+    if (question.child == 0) return;
+    kill(question.child, SIGKILL);
+    waitpid(question.child, nullptr, 0);
+    question.child = 0;
+}
+
 // Waits for the child's answer as long as it may take.
 void take_the_answer() {
     while (question.child != 0) {
@@ -448,9 +456,7 @@ void take_the_answer() {
             return;
         }
         if (stop_signal_came() || backend_now_us() - question.asked_us >= question_time_us) {
-            kill(question.child, SIGKILL);
-            waitpid(question.child, nullptr, 0);
-            question.child = 0;
+            end_the_question();
             return;
         }
         SDL_Delay(1);
@@ -603,12 +609,7 @@ bool display_open() {
 }
 
 void display_close() {
-    if (question.child != 0) {
-        // The game ends before the answer came: the child goes with it.
-        kill(question.child, SIGKILL);
-        waitpid(question.child, nullptr, 0);
-        question.child = 0;
-    }
+    end_the_question();  // the game ends before the answer came: the child goes with it
     if (!display) return;
     SDL_ShowCursor(SDL_ENABLE);
     display.reset();

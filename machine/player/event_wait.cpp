@@ -1,9 +1,8 @@
 #include "machine/player/event_wait.h"
 
-#include <SDL_syswm.h>
+#include "machine/player/x11_window.h"
 
 #ifdef LIGHTRECALL_HAVE_X11
-#include <X11/Xlib.h>
 #include <poll.h>
 
 #include <ctime>
@@ -12,25 +11,6 @@
 namespace {
 
 #ifdef LIGHTRECALL_HAVE_X11
-// The X connection of the window last asked about.
-struct x11_connection {
-    SDL_Window* window = nullptr;
-    Display* display = nullptr;
-};
-x11_connection connection;
-
-Display* x11_display_of(SDL_Window* window) {
-    if (connection.window != window) {
-        connection = {window, nullptr};
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
-            info.subsystem == SDL_SYSWM_X11)
-            connection.display = info.info.x11.display;
-    }
-    return connection.display;
-}
-
 void x11_wait(Display* dpy, uint64_t timeout_us) {
     // Events Xlib has read already (while waiting for a reply, say) never make the connection
     // readable again.
@@ -48,7 +28,7 @@ void x11_wait(Display* dpy, uint64_t timeout_us) {
 void wait_for_window_event(SDL_Window* window, uint64_t timeout_us) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
 #ifdef LIGHTRECALL_HAVE_X11
-    if (Display* dpy = x11_display_of(window)) {
+    if (Display* dpy = x11_window_of(window).display) {
         x11_wait(dpy, timeout_us);
         return;
     }

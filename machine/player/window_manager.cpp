@@ -1,10 +1,9 @@
 #include "machine/player/window_manager.h"
 
-#include <SDL_syswm.h>
+#include "machine/player/x11_window.h"
 
 #ifdef LIGHTRECALL_HAVE_X11
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #endif
 
 namespace {
@@ -29,11 +28,10 @@ bool x11_window_manager_present(Display* dpy) {
 }  // namespace
 
 bool window_manager_present(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return true;
 #ifdef LIGHTRECALL_HAVE_X11
-    if (info.subsystem == SDL_SYSWM_X11) return x11_window_manager_present(info.info.x11.display);
+    if (Display* dpy = x11_window_of(window).display) return x11_window_manager_present(dpy);
+#else
+    (void)window;
 #endif
     return true;
 }

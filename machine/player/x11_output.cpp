@@ -1,12 +1,11 @@
 #include "machine/player/x11_output.h"
 
-#include <SDL_syswm.h>
-
 #include <bit>
 #include <vector>
 
+#include "machine/player/x11_window.h"
+
 #ifdef LIGHTRECALL_HAVE_X11
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
 
@@ -42,13 +41,10 @@ void x11_output_deleter::operator()(x11_output* out) const {
 }
 
 x11_output_ptr x11_output_for(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
+    const x11_window x = x11_window_of(window);
+    if (x.display == nullptr) return nullptr;
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
-        return nullptr;
+    if (!XGetWindowAttributes(x.display, x.window, &attributes)) return nullptr;
     // SDL makes its windows with a direct colour visual where there is one, with colour maps
     // that leave each component as it is: pixels show as they do through true colour.
     const Visual* v = attributes.visual;
@@ -56,8 +52,8 @@ x11_output_ptr x11_output_for(SDL_Window* window) {
         v->red_mask != 0xFF0000 || v->green_mask != 0x00FF00 || v->blue_mask != 0x0000FF)
         return nullptr;
     x11_output_ptr out(new x11_output);
-    out->display = info.info.x11.display;
-    out->window = info.info.x11.window;
+    out->display = x.display;
+    out->window = x.window;
     out->visual = attributes.visual;
     out->depth = attributes.depth;
     out->gc = XCreateGC(out->display, out->window, 0, nullptr);
