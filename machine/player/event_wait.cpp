@@ -25,7 +25,7 @@ void x11_wait(Display* dpy, uint64_t timeout_us) {
 
 }  // namespace
 
-void wait_for_window_event(SDL_Window* window, uint64_t timeout_us) {
+void wait_for_window_event([[maybe_unused]] SDL_Window* window, uint64_t timeout_us) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
 #ifdef LIGHTRECALL_HAVE_X11
     if (Display* dpy = x11_window_of(window).display) {
