@@ -26,7 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -170,19 +170,6 @@ void on_timer(void*) {
 
 std::atomic<bool> running{true};
 
-void move_pointer_now_and_then(pointer_mover mover) {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> pause_ms(30, 70), wx(0, window_w - 1), wy(0, window_h - 1);
-    while (running.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
-        if (!running.load()) break;
-        const int x = wx(random);
-        const int y = wy(random);
-        timing_log("move", timing_clock_us());
-        move_pointer(mover, x, y);
-    }
-}
-
 #endif
 
 }  // namespace
@@ -215,7 +202,8 @@ int main(int argc, char** argv) {
 #else
     std::thread mover;
     if (move_pointer)
-        mover = std::thread(move_pointer_now_and_then, pointer_mover_for(state.window));
+        mover = std::thread(move_pointer_now_and_then, pointer_mover_for(state.window), window_w,
+                            window_h, std::cref(running));
     const uint64_t start = timing_clock_us();
     const uint64_t end = seconds > 0 ? start + static_cast<uint64_t>(seconds) * 1000000u : 0;
     uint64_t next_change = start + change_every_us;

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <random>
+#include <functional>
 #include <thread>
 
 #include "bench/probe/pointer_mover.h"
@@ -29,19 +29,6 @@
 namespace {
 
 std::atomic<bool> running{true};
-
-void Move_Pointer_Now_And_Then(pointer_mover mover) {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> pause_ms(30, 70), wx(0, 959), wy(0, 719);
-    while (running.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
-        if (!running.load()) break;
-        const int x = wx(random);
-        const int y = wy(random);
-        timing_log("move", timing_clock_us());
-        move_pointer(mover, x, y);
-    }
-}
 
 void Leave() {
     running.store(false);
@@ -67,7 +54,8 @@ int main(int argc, char** argv) {
     Old_ISR = dos_getvect(0x1C);
     dos_setvect(0x1C, Blink_Random_Light);
 
-    std::thread mover(Move_Pointer_Now_And_Then, pointer_mover_for(display_window()));
+    std::thread mover(move_pointer_now_and_then, pointer_mover_for(display_window()), 960, 720,
+                      std::cref(running));
     mover.detach();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {

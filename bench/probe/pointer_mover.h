@@ -6,11 +6,14 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
-#ifdef LIGHTRECALL_HAVE_X11
-#include <X11/Xlib.h>
-#endif
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "machine/player/timing_log.h"
+#include "machine/player/x11_window.h"
 
 struct pointer_mover {
 #ifdef LIGHTRECALL_HAVE_X11
@@ -23,12 +26,9 @@ struct pointer_mover {
 inline pointer_mover pointer_mover_for(SDL_Window* window) {
     pointer_mover m;
 #ifdef LIGHTRECALL_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
-        info.subsystem == SDL_SYSWM_X11) {
+    if (const x11_window x = x11_window_of(window); x.display != nullptr) {
         m.display = XOpenDisplay(nullptr);
-        m.window = info.info.x11.window;
+        m.window = x.window;
     }
 #else
     (void)window;
@@ -52,4 +52,20 @@ inline void move_pointer(pointer_mover& m, int x, int y) {
     e.motion.x = x;
     e.motion.y = y;
     SDL_PushEvent(&e);
+}
+
+// The moving thread: while running, every 30 to 70 ms, the pointer to a random point of a
+// w x h window, each move logged as "<us> move" in the timing log. The same moves in every run.
+inline void move_pointer_now_and_then(pointer_mover mover, int w, int h,
+                                      const std::atomic<bool>& running) {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> pause_ms(30, 70), wx(0, w - 1), wy(0, h - 1);
+    while (running.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
+        if (!running.load()) break;
+        const int x = wx(random);
+        const int y = wy(random);
+        timing_log("move", timing_clock_us());
+        move_pointer(mover, x, y);
+    }
 }
