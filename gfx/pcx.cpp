@@ -100,6 +100,16 @@ constexpr run_pattern_table run_patterns;
 
 inline void Store_8(unsigned char* to, uint64_t pattern) { std::memcpy(to, &pattern, 8); }
 
+// A run's pixels from to: 16 bytes, 64 when it is longer than 16 (the longest is 63), the bytes
+// beyond it to be overwritten by what follows.
+inline __attribute__((always_inline)) void Store_Run(unsigned char* to, size_t code,
+                                                     uint64_t pattern) {
+    Store_8(to, pattern);
+    Store_8(to + 8, pattern);
+    if (__builtin_expect(code > run_marker + 16, 0))
+        for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
+}
+
 // Whether any of the 16 bytes from in starts a run: has its top two bits set.
 inline bool Has_Run_Code(const unsigned char* in) {
     uint64_t a = 0;
@@ -112,9 +122,8 @@ inline bool Has_Run_Code(const unsigned char* in) {
 // A block of codes stands at fixed offsets from in and out: code k of the block is in[k], its
 // pixels go to out[k], as long as every code before it was a single pixel. A run moves both
 // (in by its second byte, out by its length less one), so that the codes after it keep their
-// offsets: a single pixel costs a load, a test and a store. A run stores 16 bytes (64 when
-// longer than 16, the longest being 63), the bytes beyond it to be overwritten by what follows.
-// A run of none moves out back by one: out must stand 16 bytes into the pixels for a block.
+// offsets: a single pixel costs a load, a test and a store. A run of none moves out back by one:
+// out must stand 16 bytes into the pixels for a block.
 template <int k>
 inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
                                                        unsigned char*& out) {
@@ -123,12 +132,7 @@ inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
         out[k] = static_cast<unsigned char>(code);
         return;
     }
-    const uint64_t pattern = run_patterns.of[in[k + 1]];
-    unsigned char* const to = out + k;
-    Store_8(to, pattern);
-    Store_8(to + 8, pattern);
-    if (__builtin_expect(code > run_marker + 16, 0))
-        for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
+    Store_Run(out + k, code, run_patterns.of[in[k + 1]]);
     in += 1;
     out += static_cast<ptrdiff_t>(code) - (run_marker + 1);
 }
@@ -140,11 +144,7 @@ inline void Decode_One_Code(const unsigned char*& in, unsigned char*& out) {
         *out++ = code;
         return;
     }
-    const uint64_t pattern = run_patterns.of[*in++];
-    Store_8(out, pattern);
-    Store_8(out + 8, pattern);
-    if (code > run_marker + 16)
-        for (int stored = 16; stored < 64; stored += 8) Store_8(out + stored, pattern);
+    Store_Run(out, code, run_patterns.of[*in++]);
     out += code - run_marker;
 }
 

@@ -128,6 +128,13 @@ void update_refresh_rate(display_state& d) {
     d.refresh_us = 1000000 / static_cast<uint64_t>(hz);
 }
 
+// The whole output is drawn and shown again at the next present, changed or not: the window,
+// or the textures, may have lost what they held.
+void draw_all_again(display_state& d) {
+    d.redraw = true;
+    d.drawn_whole = false;
+}
+
 template <typename T>
 void take(T& kept, const T& now, bool& changed) {
     if (kept == now) return;
@@ -643,17 +650,14 @@ void display_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             update_refresh_rate(*display);
-            display->redraw = true;
-            display->drawn_whole = false;  // the output may have lost what it held
-            break;
+            [[fallthrough]];
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-            display->redraw = true;
-            display->drawn_whole = false;  // the output may have lost what it held
+            draw_all_again(*display);
             break;
         default:
             break;
@@ -665,16 +669,14 @@ void display_textures_lost() {
     display->frame.reset();
     display->frame_tex_w = display->frame_tex_h = 0;
     display->scaled.reset();
-    display->redraw = true;
-    display->drawn_whole = false;
+    draw_all_again(*display);
 }
 
 void display_toggle_fullscreen() {
     if (!display) return;
     display_state& d = *display;
     SDL_Window* w = d.window.get();
-    d.redraw = true;
-    d.drawn_whole = false;
+    draw_all_again(d);
     if (d.covering) {
         // Back to the window it was.
         d.covering = false;

@@ -7,9 +7,6 @@
 
 #ifdef LIGHTRECALL_HAVE_X11
 #include <X11/Xutil.h>
-#endif
-
-#ifdef LIGHTRECALL_HAVE_X11
 
 struct x11_output {
     Display* display = nullptr;
