@@ -17,6 +17,7 @@
 #include "machine/player/audio.h"
 #include "machine/player/display.h"
 #include "machine/player/stop_signals.h"
+#include "machine/player/x11_window.h"
 #include "shell/hot_zones.h"
 #include "shell/screen_kit.h"
 #include "shell/state.h"
@@ -460,6 +461,35 @@ TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
     }
     outp(0x3C6, 0xFF);
 }
+
+#ifdef LIGHTRECALL_HAVE_X11
+TEST_F(PlayerMachine, AWindowThatLostItsPictureIsDrawnWholeAgain) {
+    const x11_window x = x11_window_of(display_window());
+    if (x.display == nullptr) GTEST_SKIP() << "not an X11 window";
+    for (int i = 0; i < 64000; ++i) vga_memory[i] = static_cast<unsigned char>(1 + i % 3);
+    for (int reg = 1; reg <= 3; ++reg) set_register(reg, 63, static_cast<uint8_t>(reg * 20), 0);
+    const captured before = capture();
+    // What the server holds of the window is lost, as when another window lay over it, and
+    // the server says so.
+    const uint64_t presents = display_present_count();
+    GC gc = XCreateGC(x.display, x.window, 0, nullptr);
+    XSetForeground(x.display, gc, 0);
+    XFillRectangle(x.display, x.window, gc, 0, 0, static_cast<unsigned>(before.w),
+                   static_cast<unsigned>(before.h));
+    XFreeGC(x.display, gc);
+    XEvent expose{};
+    expose.xexpose.type = Expose;
+    expose.xexpose.window = x.window;
+    expose.xexpose.width = before.w;
+    expose.xexpose.height = before.h;
+    XSendEvent(x.display, x.window, False, ExposureMask, &expose);
+    XFlush(x.display);
+    ASSERT_TRUE(poll_until([&] { return display_present_count() > presents; }));
+    const captured after = capture();
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    EXPECT_TRUE(after.pixels == before.pixels) << "the window shows what it showed before";
+}
+#endif
 
 TEST_F(PlayerMachine, ANewWindowWaitsForAPictureThatIsNotAllBlackButNotForEver) {
     // The window has just opened on a black frame through black registers.
