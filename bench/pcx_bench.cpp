@@ -5,7 +5,9 @@
 // The pictures are the ones the build paints into build/data (LIGHTRECALL_BENCH_DATA names
 // another folder). Each picture is a benchmark of its own for each reader, repeated; the ratio
 // for a picture comes from the medians of the repetitions, and the figure for the game is the
-// median of the ratios over all its pictures.
+// median of the ratios over all its pictures. The memcpy is measured again just before each
+// picture, and each picture's count of memcpys is taken from its own: on a shared machine one
+// measure of a 1 us copy can be twice another made a few seconds later.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,13 +109,13 @@ void Register_Picture_Benchmarks(const std::vector<std::string>& pictures) {
             ->Unit(benchmark::kMicrosecond);
     };
     for (const std::string& name : pictures) {
+        repeated(benchmark::RegisterBenchmark((memcpy_name + "/" + name).c_str(), Copy_A_Picture));
         repeated(benchmark::RegisterBenchmark((ours + name).c_str(), Load_With_Ours, name));
 #ifdef HAVE_SDL_IMAGE
         repeated(benchmark::RegisterBenchmark((sdl_image + name).c_str(), Load_With_Sdl_Image,
                                               (Data_Folder() / name).string()));
 #endif
     }
-    repeated(benchmark::RegisterBenchmark(memcpy_name.c_str(), Copy_A_Picture));
 }
 
 // Keeps each benchmark's time per iteration, the median of its repetitions where it has them,
@@ -155,7 +157,6 @@ double Median(std::vector<double> v) {
 // Per picture: how many times faster than SDL2_image, and how many memcpys of a picture.
 void Print_Picture_Ratios(const Ratio_Reporter& reporter,
                           const std::vector<std::string>& pictures) {
-    const double* copy = reporter.find(memcpy_name);
     std::vector<double> faster, copies;
     std::string slowest;  // the picture that costs the most memcpys
     double slowest_copies = 0;
@@ -164,6 +165,7 @@ void Print_Picture_Ratios(const Ratio_Reporter& reporter,
         const double* a = reporter.find(ours + name);
         if (a == nullptr) continue;
         const double* b = reporter.find(sdl_image + name);
+        const double* copy = reporter.find(memcpy_name + "/" + name);
         if (!header) {
             std::printf("\nPCX_Load on the game's pictures (medians of %d repetitions):\n",
                         repetitions);
