@@ -173,6 +173,78 @@ TEST(HeldOnThePanelTest, AClickDuringAFlashIsTheNextAnswer) {
     EXPECT_EQ(o.after.i, 3) << "turn 2 repeated in full";
 }
 
+// A fast player's taps during the flashes: every tap answers in turn, each with its own flash
+// and tone, and a wrong one misses at its own place. The clicks are made on the turn of four
+// steps, one after another, each held for hold_ms, spacing_ms apart from the first's press on.
+struct quick_taps_case {
+    const char* name;
+    uint64_t spacing_ms;
+    int hold_ms;
+    int wrong_step;  // the step clicked wrongly, or -1
+};
+
+class QuickTapsTest : public testing::TestWithParam<quick_taps_case> {};
+
+TEST_P(QuickTapsTest, EachTapAnswersInTurn) {
+    const quick_taps_case& c = GetParam();
+    constexpr int turn = 4;
+    scenario sc;
+    sc.when = [](const half_state& h) { return Awaits_Answer(h) && h.i == turn && h.k == 0; };
+    sc.observe_ms = 6000;  // past a miss's buzz and animation
+    bool clicked = false;
+    sc.after = [&](const half_state& h, uint64_t) {
+        if (clicked) return Wait();
+        clicked = true;
+        const uint64_t first = vm_now_ms() + 1;
+        for (int step = 0; step < turn; ++step) {
+            const int light = step == c.wrong_step ? (h.pattern[step] + 1) % 4 : h.pattern[step];
+            const button& b = gameA_play_screen.screen_button[light];
+            const uint64_t at = first + c.spacing_ms * static_cast<uint64_t>(step);
+            vm_move_at(at, b.xo + b.xf, (b.yo + b.yf) / 2);
+            vm_button_at(at, 1, true);
+            vm_button_at(at + static_cast<uint64_t>(c.hold_ms), 1, false);
+        }
+        return Wait();
+    };
+    const observed o = Play_Scenario(sc, data_dir);
+    ASSERT_TRUE(clicked);
+    std::vector<unsigned> flashed;
+    for (const vm_tone& t : o.tones)
+        if (Is_Light_Tone(t)) flashed.push_back(t.freq);
+    std::vector<unsigned> expected;
+    const int answered = c.wrong_step < 0 ? turn : c.wrong_step + 1;
+    for (int step = 0; step < answered; ++step) {
+        const int light =
+            step == c.wrong_step ? (o.before.pattern[step] + 1) % 4 : o.before.pattern[step];
+        expected.push_back(150u * static_cast<unsigned>(light + 1));
+    }
+    if (c.wrong_step < 0) {
+        // The next turn's playback follows: its lights come after the answers.
+        ASSERT_GE(flashed.size(), expected.size());
+        flashed.resize(expected.size());
+        EXPECT_EQ(Count_Tones(o.tones, 80), 0u) << "no miss";
+        EXPECT_EQ(o.after.i, turn + 1) << "the turn repeated in full";
+    } else {
+        EXPECT_EQ(Count_Tones(o.tones, 80), 1u) << "one miss";
+        EXPECT_EQ(o.after.phase, half_phase::miss_choice);
+        EXPECT_EQ(o.after.k, c.wrong_step) << "the miss at its own place";
+    }
+    EXPECT_EQ(flashed, expected) << "a flash and a tone for each answer, in order";
+}
+
+const quick_taps_case quick_taps_cases[] = {
+    {"taps_40ms_apart", 40, 0, -1},
+    {"taps_80ms_apart", 80, 0, -1},
+    {"taps_150ms_apart", 150, 0, -1},
+    {"clicks_held_30ms_40ms_apart", 40, 30, -1},
+    {"clicks_held_60ms_80ms_apart", 80, 60, -1},
+    {"clicks_held_100ms_150ms_apart", 150, 100, -1},
+    {"third_tap_wrong_80ms_apart", 80, 0, 2},
+    {"second_click_wrong_held_100ms", 150, 100, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Spacings, QuickTapsTest, testing::ValuesIn(quick_taps_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The pause takes no clicks, only a key: a click on the pause button while paused, made by a
 // player who hopes it ends the pause, must not pause the game again once the key has.
 TEST(HeldOnThePanelTest, AClickWhilePausedIsNotTakenAfterThePause) {

@@ -64,15 +64,24 @@ TEST_F(MachineMouseTest, EachPressIsReportedToOneRead) {
     } cases[] = {
         {"a click held over three reads", {{{1, true}}, {}, {{1, false}}}, {1, 0, 0}},
         {"a tap between two reads", {{{1, true}, {1, false}}, {}}, {1, 0}},
-        {"two taps between two reads: one click",
-         {{{1, true}, {1, false}, {1, true}, {1, false}}},
-         {1}},
+        {"two taps between two reads: a read each",
+         {{{1, true}, {1, false}, {1, true}, {1, false}}, {}, {}},
+         {1, 1, 0}},
+        {"a tap, then pressed and held: a read each, then up",
+         {{{1, true}, {1, false}, {1, true}}, {}, {}},
+         {1, 1, 0}},
         {"let go and pressed again between two reads",
          {{{1, true}}, {{1, false}, {1, true}}},
          {1, 1}},
         {"the right button reads down while held", {{{2, true}}, {}, {{2, false}}}, {2, 2, 0}},
         {"both pressed together", {{{1, true}, {2, true}}, {}}, {3, 2}},
         {"left pressed with right held", {{{2, true}}, {{1, true}}, {{2, false}}}, {2, 3, 0}},
+        {"left pressed with right held, right let go before the read",
+         {{{2, true}}, {{1, true}, {2, false}}, {}},
+         {2, 3, 0}},
+        {"right pressed while the left's press waits, a tap before it still a click",
+         {{{1, true}, {1, false}, {1, true}, {2, true}}, {}, {{2, false}}},
+         {1, 3, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +121,39 @@ TEST_F(MachineMouseTest, APressIsReadWhereItWasMade) {
         }
     });
     EXPECT_EQ(reads, (std::vector<std::array<int, 3>>{{100, 50, 1}, {600, 150, 0}}));
+}
+
+// Presses wait in the order they came, each read where it was made, up to fifteen of them; a
+// press beyond them is lost.
+TEST_F(MachineMouseTest, PressesWaitInOrderEachWhereItWasMade) {
+    const struct {
+        const char* name;
+        int taps;
+        int reads;  // the reads that find a press
+    } cases[] = {{"three taps", 3, 3}, {"fifteen taps", 15, 15}, {"sixteen taps", 16, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm_reset();
+        for (int n = 0; n < c.taps; ++n) {
+            vm_move_at(10, 10 * n, n);
+            vm_button_at(10, 1, true);
+            vm_button_at(10, 1, false);
+        }
+        vm_move_at(10, 600, 150);
+        std::vector<std::array<int, 3>> reads;
+        vm_run([&] {
+            delay(20);
+            for (int n = 0; n <= c.taps; ++n) {
+                int16_t px = -1, py = -1, pb = -1;
+                Squeeze_Mouse(3, &px, &py, &pb);
+                reads.push_back({px, py, pb});
+            }
+        });
+        std::vector<std::array<int, 3>> expected;
+        for (int n = 0; n < c.reads; ++n) expected.push_back({10 * n, n, 1});
+        while (expected.size() < reads.size()) expected.push_back({600, 150, 0});
+        EXPECT_EQ(reads, expected);
+    }
 }
 
 // Showing the pointer starts a screen: a press no read has seen yet is forgotten, and a button

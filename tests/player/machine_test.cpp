@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "machine/common/backend.h"
@@ -298,6 +299,46 @@ TEST_F(PlayerMachine, ATapIsAClickAtTheNextLook) {
         EXPECT_EQ(Poll_Click(c.table), c.zone);
         EXPECT_EQ(Poll_Click(c.table), no_click) << "the tap counts once";
         EXPECT_EQ(mouse_buttons(), 0);
+    }
+}
+
+// A fast player's hand: clicks on the four lights, spacing_ms apart, each held hold_ms, made
+// from another thread as the window's events come while the game flashes each answer (150 ms
+// here) and does not look at the mouse meanwhile. Every click is answered, in
+// order, at its own light.
+TEST_F(PlayerMachine, QuickClicksDuringTheFlashesAreAnsweredInTurn) {
+    Fill_Hot_Zones();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(display_window(), &w, &h);
+    const view_rect picture = letterbox(w, h);
+    const int lights[] = {3, 3, 2, 1, 0, 2};  // two of a kind in a row, as a sequence may have
+    const struct { int spacing_ms, hold_ms; } cases[] = {{40, 0}, {80, 30}, {150, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spacing_ms << " ms apart, held " << c.hold_ms);
+        mouse(1);  // the answer starts: presses before it are forgotten
+        std::thread hand([&] {
+            for (int light : lights) {
+                const button& b = gameA_play_screen.screen_button[light];
+                const int wx = picture.x + (b.xo + b.xf) / 2 * picture.w / 320;
+                const int wy = picture.y + (b.yo + b.yf) / 2 * picture.h / 200;
+                push_motion(wx, wy);
+                push_button(SDL_BUTTON_LEFT, true, wx, wy);
+                if (c.hold_ms > 0) SDL_Delay(static_cast<Uint32>(c.hold_ms));
+                push_button(SDL_BUTTON_LEFT, false, wx, wy);
+                SDL_Delay(static_cast<Uint32>(c.spacing_ms - c.hold_ms));
+            }
+        });
+        std::vector<int> answered;
+        const uint64_t give_up = backend_now_us() + 10'000'000;
+        while (answered.size() < std::size(lights) && backend_now_us() < give_up) {
+            const int8_t zone = Poll_Click(gameA_play_screen);
+            if (zone < 0) continue;
+            answered.push_back(zone);
+            delay(150);  // the light's flash
+        }
+        hand.join();
+        EXPECT_EQ(answered, std::vector<int>(std::begin(lights), std::end(lights)));
+        EXPECT_EQ(Poll_Click(gameA_play_screen), no_click) << "nothing more";
     }
 }
 
