@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
   libx11-dev           # the game asks whether a window manager runs (fullscreen without one)
   xvfb xdotool         # the real window's test: an X server, input to it
+  openbox              # the first window's test: a window manager that frames the window
   dpkg-dev             # make package: the package's library dependencies (dpkg-shlibdeps)
   desktop-file-utils appstream lintian  # the package's test: Debian's validators and lintian
 )

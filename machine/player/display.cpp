@@ -370,13 +370,25 @@ bool draw(display_state& d) {
     return d.software ? draw_software(d, out_w, out_h) : draw_accelerated(d, out_w, out_h);
 }
 
-// On the page the window is the canvas, as large as the page lays it out, with as many pixels
-// as the screen has there.
+constexpr const char* window_title = "Light Recall";
+
+// The first window fits the screen's usable area (less its panels) with the frame the window
+// manager puts around it, centred there. On the page the window is the canvas, as large as the
+// page lays it out, with as many pixels as the screen has there.
 window_ptr make_window() {
-    const Uint32 page = on_the_page ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
-    return window_ptr(SDL_CreateWindow("lightrecall", SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, window_w, window_h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | page));
+    constexpr Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (on_the_page) {
+        return window_ptr(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, window_w, window_h,
+                                           flags | SDL_WINDOW_ALLOW_HIGHDPI));
+    }
+    SDL_Rect usable{0, 0, window_w, window_h};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    // A window manager places a window by its frame's corner (the usual gravity), and with
+    // none the frame is empty: either way the corner given is the frame's.
+    const view_rect r =
+        first_window({usable.x, usable.y, usable.w, usable.h}, window_frame_expected());
+    return window_ptr(SDL_CreateWindow(window_title, r.x, r.y, r.w, r.h, flags));
 }
 
 // Whether a renderer draws with the processor: SDL's own software renderer, or OpenGL on one of

@@ -14,8 +14,9 @@
 
 #include "machine/player/view.h"
 
-// Opens the window (starting SDL's video), 960 x 720, titled "lightrecall", with the system's
-// cursor hidden over it. Returns false, with the reason on standard error, when no window can
+// Opens the window (starting SDL's video), titled "Light Recall", with the system's cursor
+// hidden over it: 960 x 720, or smaller where that does not fit the screen with the window
+// manager's frame (see first_window). Returns false, with the reason on standard error, when no window can
 // be made, or when SDL found no display and fell back to its offscreen or dummy driver without
 // SDL_VIDEODRIVER asking for it.
 bool display_open();

@@ -24,3 +24,26 @@ driver_point window_to_driver(int wx, int wy, int width, int height) {
     };
     return {scale(wx - r.x, r.w, 640), scale(wy - r.y, r.h, 200)};
 }
+
+view_rect first_window(view_rect usable, window_frame frame) {
+    const int room_w = std::max(usable.w - frame.left - frame.right, 1);
+    const int room_h = std::max(usable.h - frame.top - frame.bottom, 1);
+    constexpr int sizes[][2] = {{960, 720}, {640, 480}, {320, 240}};
+    int w = 0, h = 0;
+    for (const auto& size : sizes) {
+        if (size[0] <= room_w && size[1] <= room_h) {
+            w = size[0];
+            h = size[1];
+            break;
+        }
+    }
+    if (w == 0) {
+        const view_rect r = letterbox(room_w, room_h);
+        w = std::max(r.w, 1);
+        h = std::max(r.h, 1);
+    }
+    const int outer_w = w + frame.left + frame.right;
+    const int outer_h = h + frame.top + frame.bottom;
+    return {usable.x + std::max((usable.w - outer_w) / 2, 0),
+            usable.y + std::max((usable.h - outer_h) / 2, 0), w, h};
+}

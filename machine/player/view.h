@@ -24,3 +24,16 @@ struct driver_point {
 // The mouse driver's position for the window point (wx, wy) in a window of width x height.
 // Points on the bars are clamped to the nearest edge of the picture.
 driver_point window_to_driver(int wx, int wy, int width, int height);
+
+// The frame a window manager puts around a window: its borders and title bar, in pixels.
+struct window_frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const window_frame&) const = default;
+};
+
+// The first window's size and place: the largest of 960 x 720, 640 x 480 and 320 x 240 that fits
+// the screen's usable area (usable_x, usable_y, usable_w x usable_h: the screen less its panels)
+// together with its frame, or, on a smaller screen, the largest 4:3 size that fits; centred
+// there, frame and all. x and y are where the window's frame goes (its top-left corner), w and
+// h the size of the picture's part, inside the frame.
+view_rect first_window(view_rect usable, window_frame frame);

@@ -22,10 +22,12 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
-# A new X server; DISPLAY names it.
+# A new X server, its screen $1 (1280x1024 unless given); DISPLAY names it. It does not reset
+# when its last client leaves, so that a client coming next never finds it starting again.
 start_x() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -53,7 +55,7 @@ start_game() {
 
 # Waits for the game's window to show; its id in $window.
 wait_for_window() {
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^lightrecall$' | head -n1) ||
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Light Recall$' | head -n1) ||
         fail "no window came up: $(cat "$work/game.log")"
     xdotool windowfocus --sync "$window"
 }

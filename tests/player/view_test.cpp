@@ -84,4 +84,43 @@ TEST(View, PointerIsAnOutlinedArrowClippedAtTheEdges) {
     }
 }
 
+// The first window on screens of every size, with and without a window manager's frame and a
+// panel: the largest of the three sizes that fits frame and all, else the largest 4:3 size,
+// centred frame and all in the usable area.
+TEST(View, TheFirstWindowFitsTheScreenFrameAndAll) {
+    const window_frame none{};
+    const window_frame openbox{1, 1, 22, 4};  // thin borders, a title bar, a handle below
+    struct first_case {
+        const char* name;
+        view_rect usable;
+        window_frame frame;
+        view_rect expected;
+    } cases[] = {
+        {"a large screen", {0, 0, 1920, 1080}, openbox, {479, 167, 960, 720}},
+        {"exactly 960 x 720, no frame", {0, 0, 960, 720}, none, {0, 0, 960, 720}},
+        {"1366 x 768 with a title bar", {0, 0, 1366, 768}, openbox, {202, 11, 960, 720}},
+        {"1366 x 768 with a panel and a title bar",
+         {0, 0, 1366, 738},
+         openbox,
+         {362, 116, 640, 480}},
+        {"1024 x 600", {0, 0, 1024, 600}, openbox, {191, 47, 640, 480}},
+        {"1024 x 600, no frame", {0, 0, 1024, 600}, none, {192, 60, 640, 480}},
+        {"640 x 480, no frame", {0, 0, 640, 480}, none, {0, 0, 640, 480}},
+        {"640 x 480 with a frame", {0, 0, 640, 480}, openbox, {159, 107, 320, 240}},
+        {"a panel on the left", {48, 0, 1318, 768}, none, {227, 24, 960, 720}},
+        {"smaller than 320 x 240", {0, 0, 300, 200}, none, {17, 0, 266, 200}},
+        {"smaller, with a frame", {0, 0, 300, 226}, openbox, {16, 0, 266, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const view_rect got = first_window(c.usable, c.frame);
+        EXPECT_EQ(got, c.expected);
+        // Frame and all on the usable area.
+        EXPECT_GE(got.x, c.usable.x);
+        EXPECT_GE(got.y, c.usable.y);
+        EXPECT_LE(got.x + c.frame.left + got.w + c.frame.right, c.usable.x + c.usable.w);
+        EXPECT_LE(got.y + c.frame.top + got.h + c.frame.bottom, c.usable.y + c.usable.h);
+    }
+}
+
 }  // namespace

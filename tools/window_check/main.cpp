@@ -10,6 +10,16 @@
 //   lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]
 //       whether the window shows the game's arrow at the X pointer's position, looking again
 //       in the same way
+//   lightrecall-windowcheck place WINDOW
+//       prints where the window stands on the screen, frame and all: "x y w h" of the frame
+//       (the window with the borders and title bar its window manager put around it), then
+//       "x y w h" of the window itself, then the screen's "w h", on one line
+//   lightrecall-windowcheck wm SECONDS
+//       waits until a window manager has announced itself on the screen, for SECONDS at most
+//   lightrecall-windowcheck panel HEIGHT
+//       stands in for a desktop's panel: a dock window HEIGHT pixels high along the bottom of
+//       the screen, which reserves that strip (a strut) so that windows are kept off it; it
+//       stays until the program is ended
 //
 // The window is scaled back by taking each picture pixel's colour at the centre of its place in
 // the window (the 4:3 view inside any bars). Everything the player sees is compared, the game's
@@ -19,6 +29,7 @@
 // light them at random on both.
 // WINDOW is the X window id (decimal, or hexadecimal with 0x). Exit status: 0 when the window
 // agrees (or was asked to close), 1 when it does not, 2 for bad arguments or no X server.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -64,7 +75,10 @@ int usage() {
                  "usage: lightrecall-windowcheck close WINDOW\n"
                  "       lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] "
                  "[--save OUT.png]\n"
-                 "       lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]\n");
+                 "       lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]\n"
+                 "       lightrecall-windowcheck place WINDOW\n"
+                 "       lightrecall-windowcheck wm SECONDS\n"
+                 "       lightrecall-windowcheck panel HEIGHT\n");
     return 2;
 }
 
@@ -272,14 +286,99 @@ int Compare(Display* dpy, Window w, int argc, char** argv) {
     return 1;
 }
 
+// The borders a window manager put around w (_NET_FRAME_EXTENTS: left, right, top, bottom),
+// or none.
+std::array<long, 4> Frame_Extents(Display* dpy, Window w) {
+    std::array<long, 4> extents{};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(dpy, "_NET_FRAME_EXTENTS", True);
+    if (name != None &&
+        XGetWindowProperty(dpy, w, name, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 4) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        for (size_t i = 0; i < 4; ++i) extents[i] = v[i];
+    }
+    if (data != nullptr) XFree(data);
+    return extents;
+}
+
+int Place(Display* dpy, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a) || x_failed) return 1;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    const std::array<long, 4> e = Frame_Extents(dpy, w);
+    std::printf("%ld %ld %ld %ld %d %d %d %d %d %d\n", x - e[0], y - e[2], a.width + e[0] + e[1],
+                a.height + e[2] + e[3], x, y, a.width, a.height, DisplayWidth(dpy, 0),
+                DisplayHeight(dpy, 0));
+    return x_failed ? 1 : 0;
+}
+
+// A dock along the bottom of the screen, reserving height pixels there, until the end.
+int Panel(Display* dpy, int height) {
+    const int screen_w = DisplayWidth(dpy, 0), screen_h = DisplayHeight(dpy, 0);
+    const Window root = DefaultRootWindow(dpy);
+    const Window dock =
+        XCreateSimpleWindow(dpy, root, 0, screen_h - height, static_cast<unsigned>(screen_w),
+                            static_cast<unsigned>(height), 0, 0, 0x404040);
+    const Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock_type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(dpy, dock, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock_type), 1);
+    // left, right, top, bottom, then the start and end of each strip along its edge.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen_w - 1};
+    XChangeProperty(dpy, dock, XInternAtom(dpy, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(dpy, dock, XInternAtom(dpy, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(dpy, dock);
+    XFlush(dpy);
+    for (;;) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+    }
+}
+
+// Whether a window manager has announced itself within seconds (_NET_SUPPORTING_WM_CHECK on
+// the root window, naming a window that has the same property).
+int Window_Manager(Display* dpy, double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool there =
+            XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &items, &after, &data) == Success &&
+            type == XA_WINDOW && items == 1;
+        if (data != nullptr) XFree(data);
+        if (there) return 0;
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(look_again);
+    }
+    std::fprintf(stderr, "lightrecall-windowcheck: no window manager came\n");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string command = argv[1];
     Window w = 0;
-    if (!Read_Window(argv[2], w) ||
-        (command != "close" && command != "compare" && command != "arrow"))
+    const bool panel = command == "panel" && std::atoi(argv[2]) > 0;
+    const bool wm = command == "wm";
+    if (!panel && !wm &&
+        (!Read_Window(argv[2], w) ||
+         (command != "close" && command != "compare" && command != "arrow" && command != "place")))
         return usage();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
@@ -287,8 +386,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(On_X_Error);
+    if (panel) return Panel(dpy, std::atoi(argv[2]));
+    if (wm) {
+        const int status = Window_Manager(dpy, std::atof(argv[2]));
+        XCloseDisplay(dpy);
+        return status;
+    }
     const int status = command == "close"   ? Close(dpy, w)
                        : command == "arrow" ? Arrow(dpy, w, argc, argv)
+                       : command == "place" ? Place(dpy, w)
                                             : Compare(dpy, w, argc, argv);
     XCloseDisplay(dpy);
     return status;
