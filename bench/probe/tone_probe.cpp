@@ -1,9 +1,13 @@
 // lightrecall-tone-probe SECONDS: the time from the speaker's switching on to the first audio
-// buffer that carries the tone, for bench/idle.sh. The player's machine opens its audio device
-// as the game does; then, over SECONDS, a tone of a light starts every 150 to 350 ms
-// and lasts 100 ms. Each start is logged as "<us> tone" in the timing log
-// (LIGHTRECALL_TIMING_LOG), and the audio callback logs "<us> sound" when it fills the first
-// buffer with a sample of the tone in it. What the sound card adds after the buffer is not seen.
+// buffer that carries the tone, for bench/idle.sh. The player's machine starts its sound as the
+// game does; then, over SECONDS, the tone of a light starts again and again and lasts 100 ms,
+// each time either soon after the last one (100 to 900 ms later, as the lights follow each
+// other in a game or on a menu: "near") or after a longer silence (1.5 to 3 s: "far"), by
+// turns. The sound device opens and closes around the tones as it does in the game. Each start
+// is logged as "<us> tone near" or "<us> tone far" in the timing log (LIGHTRECALL_TIMING_LOG),
+// and the audio callback logs "<us> sound" when it fills the first buffer with a sample of the
+// tone in it, which it then hands to the sound server. What the server and the sound card add
+// after that is not seen.
 #include <SDL.h>
 
 #include <atomic>
@@ -35,18 +39,21 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     audio_open();
     audio_watch(listen);
-    delay(500);  // the device settles
+    delay(500);  // the sound settles
     std::mt19937 random(4321);
-    std::uniform_int_distribution<int> pause_ms(150, 350);
-    const unsigned tones[] = {262, 330, 392, 523};  // any four tones will do
+    std::uniform_int_distribution<int> near_ms(100, 900);
+    std::uniform_int_distribution<int> far_ms(1500, 3000);
+    const unsigned tones[] = {150, 300, 450, 600};  // the lights' tones
     const uint64_t end = timing_clock_us() + static_cast<uint64_t>(seconds) * 1000000u;
     for (int n = 0; timing_clock_us() < end; ++n) {
+        // Three near ones, then a far one.
+        const bool far = n % 4 == 3;
+        delay(static_cast<unsigned>(far ? far_ms(random) : near_ms(random)));
         sounding.store(true);
-        timing_log("tone", timing_clock_us());
+        timing_log(far ? "tone far" : "tone near", timing_clock_us());
         sound(tones[n % 4]);
         delay(100);
         nosound();
-        delay(static_cast<unsigned>(pause_ms(random)));
     }
     audio_watch(nullptr);
     audio_close();

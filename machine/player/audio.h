@@ -1,17 +1,60 @@
-// The speaker on the player's machine: an SDL audio device playing the square voice.
+// The speaker on the player's machine: an SDL audio device playing the square voice, open only
+// around the tones.
+//
+// Nothing of sound runs while no tone plays: the device opens at a tone (SDL's audio itself
+// starts with the first picture, so that a machine without sound says so once, at once) and
+// closes once the speaker has been silent for a short while, so that no audio thread wakes and
+// a sound server has nothing of the game's to serve. Opening takes a millisecond or a few;
+// closing can take a fifth of a second or more (SDL waits for the sound server to ask for the
+// next buffer), so a device is closed on a short-lived thread of its own, silent from the
+// moment it is let go, and the game never waits for it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-// Opens the audio device (SDL's audio subsystem is started here). Without a device the
-// speaker stays silent and everything else runs as before; the call may be repeated.
+// What is ours to choose about the sound.
+struct audio_pacing_table {
+    int sample_rate;          // samples a second asked of the device
+    int buffer_samples;       // samples a buffer on the desktop
+    int page_buffer_samples;  // and on the page, which fills its buffers between the game's steps
+    uint64_t keep_open_us;    // silence after a tone before the device closes
+};
+inline constexpr audio_pacing_table audio_pacing{
+    48000,
+    // 21 ms: a tone that starts while the device is open is in the buffer after next at the
+    // latest; a device opened for the tone takes it in its first buffer.
+    1024,
+    512,
+    // Past the tone's falling edge and the buffers on their way, shorter than the gap between
+    // two blinking lights (0.88 s), so that the device runs only around their tones.
+    150'000,
+};
+
+// Starts SDL's audio and opens the device as if a tone had just ended. Without a device the
+// speaker stays silent, everything else runs as before, and one line says so; later tones do
+// not try again. Does nothing once it has been done.
 void audio_open();
 
-// Asks for freq Hz, or 0 for silence. The audio callback picks it up at its next buffer.
+// Asks for freq Hz, or 0 for silence, from now on. A tone opens the device when it is closed.
 void audio_set_frequency(unsigned freq);
 
-// Closes the device.
+// Closes the device once the speaker has been silent for audio_pacing.keep_open_us. Returns
+// when it must be called again, on the machine's clock (UINT64_MAX: not before the next tone).
+uint64_t audio_keep_up();
+
+// The program ends now: the device, if open, falls silent and is left to end with the process,
+// as are the ones still closing. Returns whether SDL's audio can be shut down (no device open
+// or closing), which would otherwise wait for them.
+bool audio_leave();
+
+// Closes the device and waits for every close under way, then stops SDL's audio: the next use
+// starts afresh. For tests.
 void audio_close();
+
+// For tests: whether a device is open now, and how many are still closing.
+bool audio_device_open();
+int audio_devices_closing();
 
 // For tests: a function the audio callback calls with every buffer of samples it has filled
 // (mono, at sample_rate), or null for none. It runs on the audio thread.

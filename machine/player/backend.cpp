@@ -215,23 +215,24 @@ uint64_t last_look_us = 0;
 // shown before that sleep.
 uint64_t keep_up(bool before_sleeping) {
     end_if_asked_to();
+    const uint64_t sound_due = audio_keep_up();
     if (!display_is_open()) {
         display_prepare();
-        return UINT64_MAX;
+        return sound_due;
     }
     const uint64_t now = backend_now_us();
     if (!before_sleeping && now - last_look_us < busy_look_every_us &&
         !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-        return UINT64_MAX;
+        return sound_due;
     last_look_us = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) take_event(e);
-    return display_update(backend_now_us());
+    return std::min(sound_due, display_update(backend_now_us()));
 }
 
-// The sound device opens once the first picture is up, at the first wait: opening it can take
-// a tenth of a second (more where there is no sound card), which the first picture does not
-// wait for. A tone asked for before then opens it at once.
+// The sound starts once the first picture is up, at the first wait: starting it can take a
+// tenth of a second (more where there is no sound card), which the first picture does not wait
+// for. A tone asked for before then starts it at once.
 void open_audio_once_pictured() {
     if (display_is_open() && display_present_count() > 0) audio_open();
 }
@@ -329,10 +330,7 @@ void backend_set_mode(int mode) {
     }
 }
 
-void backend_speaker(unsigned freq) {
-    if (freq != 0) audio_open();
-    audio_set_frequency(freq);
-}
+void backend_speaker(unsigned freq) { audio_set_frequency(freq); }
 
 // The picture is taken through dac_read at each refresh: nothing to keep here.
 void backend_palette_written(int reg, uint8_t red, uint8_t green, uint8_t blue) {
@@ -361,8 +359,10 @@ void backend_free(void* block) { std::free(block); }
 long backend_time() { return static_cast<long>(std::time(nullptr)); }
 
 void backend_exit(int status) {
-    audio_close();
+    // A sound device still open or closing ends with the process: shutting SDL down would wait
+    // for it.
+    const bool sound_done = audio_leave();
     display_close();
-    SDL_Quit();
+    if (sound_done) SDL_Quit();
     std::exit(status);
 }
