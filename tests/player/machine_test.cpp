@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -349,12 +350,20 @@ TEST_F(PlayerMachine, SpeakerPlaysAndRunsSilentWithoutADevice) {
     delay(5);
     nosound();
 
-    // No audio device: the tones pass in silence and the waits still happen.
+    // No audio device: the tones pass in silence and the waits still happen, and one line says
+    // so, however many tones there are.
     audio_close();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    sound(440);
-    delay(5);
-    nosound();
+    testing::internal::CaptureStderr();
+    for (unsigned freq : {440u, 880u, 220u}) {
+        sound(freq);
+        delay(5);
+        nosound();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(audio_device_open());
+    EXPECT_EQ(said.rfind("lightrecall: no sound", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     audio_close();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
@@ -383,6 +392,55 @@ std::vector<float> hear_for(unsigned ms, int& rate) {
     std::lock_guard<std::mutex> hold(heard.lock);
     rate = heard.rate;
     return heard.samples;
+}
+
+// The threads of this process.
+int thread_count() {
+    int threads = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "Threads: %d", &threads) == 1) break;
+        std::fclose(status);
+    }
+    return threads;
+}
+
+// Nothing of sound runs while no tone plays: the device opens at a tone and closes after a
+// short silence, its thread gone with it, and the next tone opens it again. Each device is closed
+// only once its voice has fallen silent, so its end has no click.
+TEST_F(PlayerMachine, TheSoundDeviceRunsOnlyAroundTheTones) {
+    audio_close();
+    const int threads_before = thread_count();
+    audio_watch(listen);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "tone " << round);
+        {
+            std::lock_guard<std::mutex> hold(heard.lock);
+            heard.samples.clear();
+        }
+        sound(440);
+        EXPECT_TRUE(audio_device_open()) << "a tone opens the device";
+        delay(80);
+        nosound();
+        delay(static_cast<unsigned>(audio_pacing.keep_open_us / 1000 / 2));
+        EXPECT_TRUE(audio_device_open()) << "kept open for a while after the tone";
+        delay(static_cast<unsigned>(audio_pacing.keep_open_us / 1000));
+        EXPECT_FALSE(audio_device_open()) << "closed after a short silence";
+        ASSERT_TRUE(poll_until([] { return audio_devices_closing() == 0; }));
+        std::lock_guard<std::mutex> hold(heard.lock);
+        ASSERT_GT(heard.samples.size(), 1000u);
+        const auto last = heard.samples.end() - 1000;
+        EXPECT_TRUE(std::all_of(last, heard.samples.end(), [](float v) { return v == 0.0f; }))
+            << "the last buffers before the close are silent";
+        EXPECT_NE(*std::max_element(heard.samples.begin(), heard.samples.end()), 0.0f)
+            << "the tone played";
+    }
+    audio_watch(nullptr);
+    EXPECT_EQ(thread_count(), threads_before) << "no audio thread is left";
+    // A silent speaker (the sound switched off) never opens it.
+    delay(2);
+    EXPECT_FALSE(audio_device_open());
 }
 
 TEST_F(PlayerMachine, TheSpeakersToneReachesTheAudioCallback) {
