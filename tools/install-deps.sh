@@ -14,7 +14,8 @@ packages=(
   clang libclang-rt-dev  # the sanitizer build and the fuzz targets (libFuzzer, ASan, UBSan)
   libx11-dev           # the game asks whether a window manager runs (fullscreen without one)
   xvfb xdotool         # the real window's test: an X server, input to it
-  dpkg-dev             # make package: the package's library dependencies (dpkg-shlibdeps)
+  dpkg-dev             # Debian's build flags (dpkg-buildflags); make package: the
+                       # package's library dependencies (dpkg-shlibdeps)
   desktop-file-utils appstream lintian  # the package's test: Debian's validators and lintian
 )
 packages+=("$@")
