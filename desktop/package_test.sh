@@ -120,7 +120,7 @@ grep -Eq "^lightrecall $version +$release_date +LIGHTRECALL\(6\)$" "$tmp/man.txt
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ "$exec_line" = '"/usr/games/lightrecall"' ] || fail "Exec is $exec_line"
 program="$root${exec_line//\"/}"
-program_version=$(env -u DISPLAY "$program" --version | head -n1)
+program_version=$(env -u DISPLAY "$program" --version | head -n1) || true
 [ "$program_version" = "lightrecall $version" ] || fail "the program says $program_version, not $version"
 mkdir "$tmp/elsewhere"
 status=0
