@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD: installs the build into a fresh prefix (with a space in its path) and
-# checks what a player gets: the program, the pictures and scores.dat, the desktop entry and its
-# icon, the metainfo and the manual page, and the installed program starting from a folder
-# without pictures.
+# install_test.sh BUILD SOURCE: installs the build into a fresh prefix (with a space in its
+# path) and checks what a player gets: the program, the pictures and scores.dat, the desktop
+# entry and its icon, the metainfo and the manual page, the licence, and the installed program
+# starting from a folder without pictures.
 set -euo pipefail
 build=$1
+source_dir=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/the prefix"
@@ -27,6 +28,16 @@ grep -qxF "Exec=\"$prefix/bin/lightrecall\"" "$entry" || { cat "$entry"; fail "E
 grep -qx "Icon=lightrecall" "$entry" || { cat "$entry"; fail "Icon is not the theme's lightrecall"; }
 [ -f "$prefix/share/metainfo/org.lightrecall.lightrecall.metainfo.xml" ] || fail "no metainfo"
 [ -f "$prefix/share/man/man6/lightrecall.6.gz" ] || fail "no manual page"
+
+# The licence goes with the game: the copyright file, under the MIT licence (Debian's Expat),
+# with the holder of LICENSE; the program names it too.
+copyright="$prefix/share/doc/lightrecall/copyright"
+[ -f "$copyright" ] || fail "no copyright file"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no MIT (Expat) licence"
+grep -qxF "Copyright: $(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")" "$copyright" ||
+  fail "the copyright file's holder is not LICENSE's"
+grep -q 'MIT licence' <(env -u DISPLAY "$prefix/bin/lightrecall" --version) ||
+  fail "the installed program's --version names no MIT licence"
 
 # Started from a folder without pictures, it finds its own; SIGTERM then ends it as closing the
 # window does, with status 0. Without its pictures it would stop at once with status 1.

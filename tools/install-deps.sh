@@ -15,7 +15,8 @@ packages=(
   libx11-dev           # the game asks whether a window manager runs (fullscreen without one)
   xvfb xdotool         # the real window's test: an X server, input to it
   openbox              # the first window's test: a window manager that frames the window
-  dpkg-dev             # make package: the package's library dependencies (dpkg-shlibdeps)
+  dpkg-dev             # Debian's build flags (dpkg-buildflags); make package: the
+                       # package's library dependencies (dpkg-shlibdeps)
   desktop-file-utils appstream lintian  # the package's test: Debian's validators and lintian
 )
 packages+=("$@")
