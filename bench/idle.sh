@@ -18,6 +18,15 @@
 #  4. Tone onset (build/lightrecall-tone-probe): from the speaker's switching on to the first
 #     audio buffer with the tone in it; with SDL's dummy audio driver where there is no sound
 #     device.
+#  5. With a sound server, as a desktop has one: a PulseAudio of the bench's own on a null sink
+#     in a private runtime folder (and PipeWire with its PulseAudio server and WirePlumber, on a
+#     private D-Bus, where they start): the game with its tones blinking (its first screen),
+#     with the sound switched off by M on the blinking main menu, and on a silent screen (the
+#     first instruction page), ROUNDS times each for SECONDS, the server's processor time and
+#     wakeups counted beside the game's (and the server's own idle before); then the tone
+#     probe through the server, its onsets soon after a tone and after a longer silence.
+#     Sections 1 to 4 run with no sound server to be found (the case of a machine without
+#     sound).
 #
 # Prints min/median/max of each figure for the game and the floor, the ratio of the medians,
 # and the goal each figure answers to. Installs Xvfb when it is missing, as the set-up script
@@ -34,19 +43,28 @@ probe_seconds=15
 tone_seconds=6
 design_fade_ms=600
 
-bash tools/install-deps.sh xvfb xauth
+bash tools/install-deps.sh xvfb xauth xdotool pulseaudio pulseaudio-utils pipewire pipewire-bin \
+    pipewire-pulse wireplumber dbus
 if [ "${IDLE_BUILD:-1}" != 0 ]; then make --no-print-directory build BUILD="$build" >/dev/null; fi
 build=$(cd "$build" && pwd)
 
 tmp=$(mktemp -d)
 xvfb_pid=""
 run_pid=""
+server_pids=()
 cleanup() {
     [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_server
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+
+# No sound server to be found unless a section starts one: a private runtime folder, and the
+# servers named where none is.
+mkdir -m 700 "$tmp/no-sound"
+export XDG_RUNTIME_DIR="$tmp/no-sound" PULSE_SERVER="unix:$tmp/no-server" PIPEWIRE_REMOTE="$tmp/no-server"
+unset DBUS_SESSION_BUS_ADDRESS
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
@@ -154,6 +172,61 @@ take_startup() {  # who clock log
     fi
 }
 
+# A sound server of the bench's own, in a runtime folder of its own; server_env holds what a
+# client needs to find it, server_pids its processes.
+server_env=()
+stop_server() {
+    local pid
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${server_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    server_pids=()
+    server_env=()
+}
+wait_for_pulse() {  # seconds: whether a PulseAudio server answers through server_env
+    local i
+    for i in $(seq $(($1 * 10))); do
+        env "${server_env[@]}" timeout 2 pactl info >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+start_pulseaudio() {
+    local dir="$tmp/pulseaudio"
+    mkdir -m 700 -p "$dir"
+    cat >"$dir/server.pa" <<'PA'
+load-module module-null-sink sink_name=bench
+set-default-sink bench
+load-module module-native-protocol-unix
+PA
+    server_env=(XDG_RUNTIME_DIR="$dir" PULSE_SERVER="unix:$dir/pulse/native" HOME="$dir"
+        PIPEWIRE_REMOTE="$tmp/no-server")
+    env "${server_env[@]}" pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no >"$dir/log" 2>&1 &
+    server_pids=($!)
+    wait_for_pulse 10 || { echo "PulseAudio did not start:"; cat "$dir/log"; stop_server; return 1; }
+}
+start_pipewire() {
+    local dir="$tmp/pipewire" bus
+    mkdir -m 700 -p "$dir"
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) || return 1
+    server_pids=("$(sed -n 2p <<<"$bus")")
+    server_env=(-u PIPEWIRE_REMOTE XDG_RUNTIME_DIR="$dir" HOME="$dir"
+        DBUS_SESSION_BUS_ADDRESS="$(head -n 1 <<<"$bus")" PULSE_SERVER="unix:$dir/pulse/native")
+    local program
+    for program in pipewire wireplumber pipewire-pulse; do
+        env "${server_env[@]}" "$program" >"$dir/$program.log" 2>&1 &
+        server_pids+=($!)
+        sleep 0.5
+    done
+    if ! wait_for_pulse 10 || ! env "${server_env[@]}" timeout 2 \
+        pactl load-module module-null-sink sink_name=bench >/dev/null 2>&1 ||
+        ! env "${server_env[@]}" timeout 2 pactl set-default-sink bench >/dev/null 2>&1; then
+        echo "PipeWire did not start headless; its rows are left out" >&2
+        stop_server
+        return 1
+    fi
+}
+
 # 1. Idle, and a start-up from each run.
 idle_run() {  # who
     local who=$1 log="$tmp/$1.log" clock="$tmp/$1.clock"
@@ -235,6 +308,97 @@ fi
     ../lightrecall-tone-probe "$tone_seconds") >"$tmp/tone.out" 2>&1 || true
 awk '$2 == "tone" { t = $1 } $2 == "sound" && t { printf "%.3f\n", ($1 - t) / 1000; t = 0 }' \
     "$tmp/tone.log" 2>/dev/null >"$tmp/lat.game.tone" || true
+
+# 5. With a sound server.
+servers=()
+sound_sample() {  # file: the game's threads, then every server process's
+    { task_sample "$run_pid"; for p in "${server_pids[@]}"; do task_sample "$p"; done; } >"$1"
+}
+# Each process's share, from two samples: "cpu wakeups" over the span, for pids given.
+share() {  # start end seconds pid...
+    local a=$1 b=$2 span=$3 tids
+    shift 3
+    tids=$(for p in "$@"; do ls "/proc/$p/task" 2>/dev/null; done | tr '\n' ' ')
+    awk -v s="$span" -v tids=" $tids " 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+        index(tids, " " $1 " ") { cpu += $2 - ns[$1]; wk += $3 - sw[$1] }
+        END { printf "%.3f %.1f\n", cpu / 1e9 / s * 100, wk / s }' "$a" "$b"
+}
+server_idle() {  # name
+    local t0 t1 span
+    run_pid=$$
+    sound_sample "$tmp/i0"
+    t0=$(now_s)
+    sleep "$seconds"
+    sound_sample "$tmp/i1"
+    t1=$(now_s)
+    run_pid=""
+    span=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+    read -r cpu wakeups < <(share "$tmp/i0" "$tmp/i1" "$span" "${server_pids[@]}")
+    note "$1" server_idle_cpu "$cpu"
+    note "$1" server_idle_wakeups "$wakeups"
+}
+game_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name '^Light Recall$' | head -n 1
+}
+# The game with the server, on one of three screens: its first, with the tones blinking
+# (tones); the main menu with the sound switched off by M (muted); the first instruction page,
+# which is silent (silent).
+sound_run() {  # server scenario
+    local name=$1 scenario=$2 window t0 t1 span
+    (cd "$build/data" && exec env "${server_env[@]}" "$build/lightrecall") >"$tmp/sound.out" 2>&1 &
+    run_pid=$!
+    window=$(game_window) || { echo "no window with $name:"; cat "$tmp/sound.out"; exit 1; }
+    sleep 1
+    case "$scenario" in
+        muted | silent)
+            xdotool key --window "$window" space
+            sleep 1.5
+            xdotool key --window "$window" space
+            sleep 2
+            if [ "$scenario" = muted ]; then
+                xdotool key --window "$window" m
+            else
+                # INSTRUCTIONS, at picture (159, 100) of the 960 x 720 window.
+                xdotool mousemove --window "$window" 478 361 click 1
+                xdotool mousemove --window "$window" 10 10
+            fi
+            ;;
+    esac
+    sleep "$warm_up"
+    kill -0 "$run_pid" 2>/dev/null || { echo "the game stopped with $name:"; cat "$tmp/sound.out"; exit 1; }
+    sound_sample "$tmp/g0"
+    t0=$(now_s)
+    sleep "$seconds"
+    sound_sample "$tmp/g1"
+    t1=$(now_s)
+    span=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+    read -r cpu wakeups < <(share "$tmp/g0" "$tmp/g1" "$span" "$run_pid")
+    read -r s_cpu s_wakeups < <(share "$tmp/g0" "$tmp/g1" "$span" "${server_pids[@]}")
+    note "$name" "${scenario}_cpu" "$cpu"
+    note "$name" "${scenario}_wakeups" "$wakeups"
+    note "$name" "${scenario}_server_cpu" "$s_cpu"
+    note "$name" "${scenario}_server_wakeups" "$s_wakeups"
+    note "$name" "${scenario}_sum_cpu" "$(awk -v a="$cpu" -v b="$s_cpu" 'BEGIN { print a + b }')"
+    note "$name" "${scenario}_sum_wakeups" "$(awk -v a="$wakeups" -v b="$s_wakeups" 'BEGIN { print a + b }')"
+    note "$name" "${scenario}_threads" "$(status_field "$run_pid" Threads)"
+    stop_program
+}
+for name in pulseaudio pipewire; do
+    "start_$name" || continue
+    servers+=("$name")
+    echo "with $name: the server idle, then the game's tones, the sound off and a silent screen, ${seconds} s each" >&2
+    server_idle "$name"
+    for round in $(seq "$rounds"); do
+        for scenario in tones muted silent; do sound_run "$name" "$scenario"; done
+    done
+    (cd "$build/data" && exec env "${server_env[@]}" LIGHTRECALL_TIMING_LOG="$tmp/tone.$name.log" \
+        ../lightrecall-tone-probe "$((tone_seconds * 4))") >"$tmp/tone.$name.out" 2>&1 || true
+    for kind in near far; do
+        awk -v k="$kind" '$2 == "tone" { t = $1; w = $3 } $2 == "sound" && t { if (w == k) printf "%.3f\n", ($1 - t) / 1000; t = 0 }' \
+            "$tmp/tone.$name.log" 2>/dev/null >"$tmp/lat.$name.tone_$kind" || true
+    done
+    stop_server
+done
 
 # The report.
 stats() {  # file: "min median max count", or "- - - 0"
@@ -342,3 +506,51 @@ printf '  (%d palette writes of the game and %d of the floor measured; pointer m
     "$(wc -l <"$tmp/lat.game.pointer")" "$(wc -l <"$tmp/lat.floor.pointer")"
 printf '   %d start-ups of each; tones: %d, %s)\n' "$(wc -l <"$tmp/fig.game.startup")" \
     "$(wc -l <"$tmp/lat.game.tone" 2>/dev/null || echo 0)" "$audio"
+
+for name in "${servers[@]}"; do
+    sv() { median_of "$tmp/fig.$name.$1"; }
+    echo
+    echo "With $name (the bench's own, on a null sink): the game and the server side by side, median (min-max)"
+    echo "over $rounds rounds of $seconds s. The server idle: $(shown "$(stats "$tmp/fig.$name.server_idle_cpu")" "%") CPU,"
+    echo "$(shown "$(stats "$tmp/fig.$name.server_idle_wakeups")" "/s") wakeups. The floor's CPU (no sound): $(shown "$(stats "$tmp/fig.floor.cpu")" "%")."
+    header "the game" "the server"
+    for scenario in tones muted silent; do
+        case "$scenario" in
+            tones) what="tones blinking" ;;
+            muted) what="sound off (M), blinking" ;;
+            silent) what="a silent screen" ;;
+        esac
+        f="$tmp/fig.$name.$scenario"
+        row "$what: CPU" "%" "${f}_cpu" "${f}_server_cpu" "" ""
+        row "$what: wakeups" "/s" "${f}_wakeups" "${f}_server_wakeups" "" ""
+        row "$what: threads" "" "${f}_threads" "" "" ""
+        if [ "$scenario" = tones ]; then
+            row "  game + server, CPU" "%" "${f}_sum_cpu" "" "<= 3x the floor" \
+                "$(verdict "a <= 3 * b" "$(sv tones_sum_cpu)" "$(fl cpu)")"
+            row "  game + server, wakeups" "/s" "${f}_sum_wakeups" "" "<= 250 /s" \
+                "$(verdict "a <= 250" "$(sv tones_sum_wakeups)")"
+        else
+            row "  game + server, CPU" "%" "${f}_sum_cpu" "" "<= 1.5x floor + server" \
+                "$(verdict "a <= 1.5 * b" "$(sv "${scenario}_sum_cpu")" \
+                    "$(awk -v a="$(fl cpu)" -v b="$(sv server_idle_cpu)" 'BEGIN { print a + b }')")"
+            row "  the game's wakeups" "/s" "${f}_wakeups" "" "<= 20 /s" \
+                "$(verdict "a <= 20" "$(sv "${scenario}_wakeups")")"
+            row "  the server's, above its idle" "/s" "${f}_server_wakeups" "" "<= idle + 5 /s" \
+                "$(verdict "a <= b + 5" "$(sv "${scenario}_server_wakeups")" "$(sv server_idle_wakeups)")"
+        fi
+    done
+    for kind in near far; do
+        f="$tmp/lat.$name.tone_$kind"
+        [ -s "$f" ] || { printf '  %-34s %s\n' "tone onset ($kind)" "not measured: $(tail -n 1 "$tmp/tone.$name.out" 2>/dev/null)"; continue; }
+        goal=10
+        label="a tone within a second of the last"
+        [ "$kind" = far ] && goal=25 && label="a tone after a longer silence"
+        lat_stat "$f" median >"$tmp/fig.$name.tone_${kind}_median"
+        lat_stat "$f" max >"$tmp/fig.$name.tone_${kind}_max"
+        row "onset, $label, median" "ms" "$tmp/fig.$name.tone_${kind}_median" "" "<= $goal ms" \
+            "$(verdict "a <= $goal" "$(sv "tone_${kind}_median")")"
+        row "onset, $label, max" "ms" "$tmp/fig.$name.tone_${kind}_max" "" "" ""
+    done
+    printf '  (tones measured: %d soon after another, %d after a longer silence)\n' \
+        "$(wc -l <"$tmp/lat.$name.tone_near")" "$(wc -l <"$tmp/lat.$name.tone_far")"
+done
