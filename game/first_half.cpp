@@ -81,13 +81,7 @@ next_screen Play_GameA() {
     const half_in_play_scope in_play(h);
     Start(h);
 
-    while (!h.done) {
-        h.goof = 0;
-        Play_Back(h);
-        if (h.done) break;
-        Answer_Turn(h);
-        if (h.done) break;
-
+    while (Play_Turn(h)) {
         const bool repeated = h.k == h.i;
         h.current = uint8_t(repeated ? h.i : h.i - 1);
         Update_Score_Line(h.current, h.tries);

@@ -164,6 +164,15 @@ void Answer_Turn(half_state& h) {
     h.phase = half_phase::other;
 }
 
+bool Play_Turn(half_state& h) {
+    if (h.done) return false;
+    h.goof = 0;
+    Play_Back(h);
+    if (h.done) return false;
+    Answer_Turn(h);
+    return !h.done;
+}
+
 void Leave_Half(half_state& h, next_screen next) {
     h.done = 1;
     h.next = next;

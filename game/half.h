@@ -77,6 +77,11 @@ void Play_Back(half_state& h);
 // the number of steps repeated correctly.
 void Answer_Turn(half_state& h);
 
+// One turn as both halves play it: the sequence played back, then the player's answers.
+// Returns false once the half is being left (nothing is played then); otherwise k says how many
+// steps were repeated.
+bool Play_Turn(half_state& h);
+
 // Leaves the half for next (no screen for the boss exit): done set, the half's sprites released,
 // and the four-light blinker back on the tick on the way to the main menu.
 void Leave_Half(half_state& h, next_screen next);

@@ -39,13 +39,7 @@ next_screen Second_Half() {
     int8_t& z = h.i;  // the current turn
     int8_t& s = h.k;  // after the answer, the steps repeated correctly
 
-    while (!h.done) {
-        h.goof = 0;
-        Play_Back(h);
-        if (h.done) break;
-        Answer_Turn(h);
-        if (h.done) break;
-
+    while (Play_Turn(h)) {
         const bool repeated = s == z;
         h.current = uint8_t(first_half_levels + (repeated ? z : z - 1));
         Update_Score_Line(h.current, h.tries);
