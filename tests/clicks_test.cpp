@@ -135,24 +135,33 @@ TEST(HeldOnThePanelTest, SpeedAndTwiceHeldForASecondSwitchOnce) {
     }
 }
 
-TEST(HeldOnThePanelTest, ALightHeldThroughItsFlashAnswersOnce) {
-    scenario sc;
-    sc.when = At_Turn_Two_Answer;
-    sc.observe_ms = 2500;
-    bool clicked = false;
-    // The click is made at the tick after the moment, once the step's light is known.
-    sc.after = [&](const half_state& h, uint64_t) {
-        if (clicked) return Wait();
-        clicked = true;
-        return Click_Zone(h.pattern[0], 1500);
-    };
-    const observed o = Play_Scenario(sc, data_dir);
-    ASSERT_TRUE(clicked);
-    EXPECT_EQ(o.after.k, 1) << "one step answered, the next one waits";
-    EXPECT_EQ(Count_Tones(o.tones, 80), 0u) << "no miss";
-    size_t light_tones = 0;
-    for (const vm_tone& t : o.tones) light_tones += Is_Light_Tone(t);
-    EXPECT_EQ(light_tones, 1u) << "one flash";
+// A click on the step's light answers it once, with one flash, however long the button is
+// held: a tap (down and up at once), a hand's click, and a button held through the flash.
+TEST(HeldOnThePanelTest, AClickOnALightAnswersOnceHoweverLongItIsHeld) {
+    const struct {
+        const char* name;
+        int hold_ms;
+    } cases[] = {{"a tap", 0}, {"a click", 100}, {"held through the flash", 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario sc;
+        sc.when = At_Turn_Two_Answer;
+        sc.observe_ms = 2500;
+        bool clicked = false;
+        // The click is made at the tick after the moment, once the step's light is known.
+        sc.after = [&](const half_state& h, uint64_t) {
+            if (clicked) return Wait();
+            clicked = true;
+            return Click_Zone(h.pattern[0], c.hold_ms);
+        };
+        const observed o = Play_Scenario(sc, data_dir);
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(o.after.k, 1) << "one step answered, the next one waits";
+        EXPECT_EQ(Count_Tones(o.tones, 80), 0u) << "no miss";
+        size_t light_tones = 0;
+        for (const vm_tone& t : o.tones) light_tones += Is_Light_Tone(t);
+        EXPECT_EQ(light_tones, 1u) << "one flash";
+    }
 }
 
 TEST(HeldOnThePanelTest, AClickDuringAFlashIsTheNextAnswer) {
@@ -280,22 +289,6 @@ TEST(TapTest, ATapChoosesOnTheMainMenuWhereItWasMade) {
         Run_Program_From(Main_Menu);
         EXPECT_EQ(Opens_From(2000), (std::vector<std::string>{"tqdiff.pcx"}));
     }
-}
-
-TEST(TapTest, ATapAnswersALight) {
-    scenario sc;
-    sc.when = At_Turn_Two_Answer;
-    sc.observe_ms = 1500;
-    bool tapped = false;
-    sc.after = [&](const half_state& h, uint64_t) {
-        if (tapped) return Wait();
-        tapped = true;
-        return Click_Zone(h.pattern[0], 0);
-    };
-    const observed o = Play_Scenario(sc, data_dir);
-    ASSERT_TRUE(tapped);
-    EXPECT_EQ(o.after.k, 1) << "the tap answered the step";
-    EXPECT_EQ(Count_Tones(o.tones, 80), 0u);
 }
 
 // ---- The pointer: shown where clicks are taken, hidden on the pages -------------------------
