@@ -51,6 +51,10 @@ void backend_vector_changed(int vector, const char* handler_name);
 // Opens name in the machine's data folder and records the open.
 FILE* backend_open_file(const char* name, const char* mode);
 
+// A piece of an open file is about to be read (dos_read): the player's machine ends the
+// program here when it has been asked to end; the virtual machine does nothing.
+void backend_reading_file();
+
 // Allocates a block, or returns null (the virtual machine may be told to fail).
 void* backend_alloc(unsigned long size);
 void backend_free(void* block);

@@ -220,6 +220,8 @@ FILE* backend_open_file(const char* name, const char* mode) {
     return f;
 }
 
+void backend_reading_file() {}
+
 void* backend_alloc(unsigned long size) {
     if (vm.config.alloc_limit != 0 && size > vm.config.alloc_limit) return nullptr;
     // Zeroed, so that a run never depends on what was in memory before it.

@@ -644,6 +644,29 @@ TEST_F(PlayerMachine, AStopSignalEndsTheProgramAsTheBossKeyDoes) {
     }
 }
 
+// A file read a piece at a time (a picture, the scores) is a service point for the signals:
+// one that came ends the program at the next piece, as the boss key does.
+TEST_F(PlayerMachine, AStopSignalEndsTheProgramAtTheNextPieceOfAFileRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            machine_name_handler(tick_handler, "game");
+            dos_setvect(0x1C, tick_handler);
+            std::atexit(report_at_exit);
+            FILE* file = std::tmpfile();
+            std::fputs("a piece, and another", file);
+            std::fflush(file);
+            std::rewind(file);
+            char piece[8];
+            const long first = dos_read(file, piece, sizeof piece);
+            raise(SIGTERM);
+            dos_read(file, piece, sizeof piece);
+            std::fprintf(stderr, "still running after a piece of %ld bytes\n", first);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "vector=system mode=3 window=0");
+}
+
 TEST(PlayerMachineSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
