@@ -30,10 +30,11 @@ start_x() {
 # The server goes, by the signal given (KILL: it crashes; TERM: it shuts down).
 stop_x() { x_server_stop "$1"; }
 
-# The game in the painted data folder, with the three stop signals as they are by default (a
-# script's background job would otherwise start with SIGINT ignored, which the game respects).
+# The game in the painted data folder, or in the folder given, with the three stop signals as
+# they are by default (a script's background job would otherwise start with SIGINT ignored,
+# which the game respects).
 start_game() {
-    (cd "$build/data" && exec env "$game_mark" --default-signal=TERM,INT,HUP "$build/lightrecall") \
+    (cd "${1:-$build/data}" && exec env "$game_mark" --default-signal=TERM,INT,HUP "$build/lightrecall") \
         >"$work/game.log" 2>&1 &
     game_pid=$!
     game_status=""
