@@ -3,6 +3,8 @@
 // Usage:
 //   lightrecall-windowcheck close WINDOW
 //       asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)
+//   lightrecall-windowcheck destroy WINDOW
+//       destroys the window from this connection, as another client on the desktop may
 //   lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] [--save OUT.png]
 //       compares the window, scaled back to 320 x 200, with a shot of the virtual machine;
 //       with --wait, looks again every 50 ms until they agree or the time is up; --save writes
@@ -18,7 +20,8 @@
 // in the other (the lit and unlit colours of the same light) agrees; the attract-mode blinkers
 // light them at random on both.
 // WINDOW is the X window id (decimal, or hexadecimal with 0x). Exit status: 0 when the window
-// agrees (or was asked to close), 1 when it does not, 2 for bad arguments or no X server.
+// agrees (or was asked to close, or destroyed), 1 when it does not (or there is no such
+// window), 2 for bad arguments or no X server.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -62,6 +65,7 @@ int On_X_Error(Display*, XErrorEvent*) {
 int usage() {
     std::fprintf(stderr,
                  "usage: lightrecall-windowcheck close WINDOW\n"
+                 "       lightrecall-windowcheck destroy WINDOW\n"
                  "       lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] "
                  "[--save OUT.png]\n"
                  "       lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]\n");
@@ -178,6 +182,13 @@ int Close(Display* dpy, Window w) {
     return x_failed ? 1 : 0;
 }
 
+int Destroy(Display* dpy, Window w) {
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+    if (x_failed) std::fprintf(stderr, "lightrecall-windowcheck: no window 0x%lx\n", w);
+    return x_failed ? 1 : 0;
+}
+
 // Whether the look shows the game's arrow at the X pointer's position: drawing it there once
 // more changes nothing.
 bool Arrow_Seen(const picture& look) {
@@ -279,7 +290,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Window w = 0;
     if (!Read_Window(argv[2], w) ||
-        (command != "close" && command != "compare" && command != "arrow"))
+        (command != "close" && command != "destroy" && command != "compare" && command != "arrow"))
         return usage();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
@@ -287,9 +298,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(On_X_Error);
-    const int status = command == "close"   ? Close(dpy, w)
-                       : command == "arrow" ? Arrow(dpy, w, argc, argv)
-                                            : Compare(dpy, w, argc, argv);
+    const int status = command == "close"     ? Close(dpy, w)
+                       : command == "destroy" ? Destroy(dpy, w)
+                       : command == "arrow"   ? Arrow(dpy, w, argc, argv)
+                                              : Compare(dpy, w, argc, argv);
     XCloseDisplay(dpy);
     return status;
 }
