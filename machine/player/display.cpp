@@ -569,6 +569,10 @@ bool display_open() {
     const renderer_choice choice = choose_renderer();
     if (stop_signal_came()) return false;  // the game is to end: no window
     display_lost_ends_the_program();
+    // Asked before SDL opens the display: the visual the window is made with.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!on_the_page && (driver == nullptr || *driver == '\0' || contains_name(driver, "x11")))
+        x11_prefer_true_colour();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "lightrecall: no display (%s)\n", SDL_GetError());
         return false;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# tests/e2e/player_on_x11.sh BUILD [GTEST_ARGS...]: the player's machine's own tests on an X server of their own
-# (Xvfb), with SDL's X11 video driver. There the game draws straight into its window through
-# Xlib, and what the window shows is read back from the server, so the tests see what a player
-# sees. Left out: the resize and the pushed pointer moves, which race the server's own events
-# (the window's real size, the real pointer) and are covered on the dummy driver.
+# tests/e2e/player_on_x11.sh BUILD [GTEST_ARGS...]: the player's machine's own tests on an X
+# server of their own (Xvfb), with SDL's X11 video driver. There the game draws straight into
+# its window through Xlib, and what the window shows is read back from the server, so the tests
+# see what a player sees. They run on three screens: 24 bits, 30 bits (10 a component, which
+# the game's drawing turns its pixels into) and 8 bits of grey (where the window takes a true
+# colour visual of 32 bits, which the server shows in grey). Left out: the resize and the
+# pushed pointer moves, which race the server's own events (the window's real size, the real
+# pointer) and are covered on the dummy driver.
 # Any further arguments go to the test program (--gtest_repeat=3 --gtest_shuffle, say).
 set -euo pipefail
 build=$1
@@ -19,10 +22,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-x_server_start_surely "$work" || exit 1
 # In the sanitizer build, the system libraries' own leaks on a real display are not the game's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
 unset WAYLAND_DISPLAY SDL_RENDER_DRIVER
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIGHTRECALL_TEST_RENDERER=xlib
-"$build/tests/lightrecall_player_tests" 3>&- \
-    --gtest_filter='PlayerMachine.*:-PlayerMachine.ShowsTheFrameThroughThePaletteLetterboxed:PlayerMachine.MouseEventsReachTheDriver' "$@"
+for screen in 1280x1024x24 1280x1024x30 "1280x1024x8 -cc 0"; do
+    echo "player on x11: a screen of $screen"
+    # shellcheck disable=SC2086 # the screen's size and its options
+    x_server_start_surely "$work" $screen || exit 1
+    "$build/tests/lightrecall_player_tests" \
+        --gtest_filter='PlayerMachine.*:-PlayerMachine.ShowsTheFrameThroughThePaletteLetterboxed:PlayerMachine.MouseEventsReachTheDriver' "$@"
+    x_server_stop
+done

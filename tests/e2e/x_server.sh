@@ -1,9 +1,10 @@
 # Sourced by every script that starts an X server of its own (the tests of the real window, the
 # benches that run the game in one).
 #
-# x_server_start DIR [SCREEN] starts Xvfb on a free display with the screen given (by default
-# 1280x1024x24), its log in DIR/xvfb.log; x_server_pid is the server's process and DISPLAY
-# names it. It returns 1 when the server did not start or does not answer.
+# x_server_start DIR [SCREEN [OPTION...]] starts Xvfb on a free display with the screen given
+# (by default 1280x1024x24) and any more of Xvfb's options (-cc 0 for a grey screen, say), its
+# log in DIR/xvfb.log; x_server_pid is the server's process and DISPLAY names it. It returns 1
+# when the server did not start or does not answer.
 #
 # The server never resets: by default an X server resets when its last client leaves, and a
 # client that connects during the reset is refused (on a loaded machine, the next test's game
@@ -12,8 +13,9 @@ x_server_pid=""
 
 x_server_start() {
     local dir=$1 screen=${2:-1280x1024x24}
+    shift $(($# < 2 ? $# : 2))
     rm -f "$dir/display"
-    Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$dir/display" \
+    Xvfb -displayfd 3 -noreset -screen 0 "$screen" "$@" -nolisten tcp 3>"$dir/display" \
         >/dev/null 2>"$dir/xvfb.log" &
     x_server_pid=$!
     local _

@@ -72,13 +72,13 @@ int usage() {
     return 2;
 }
 
-// The 8-bit component of a pixel under mask.
+// The 8-bit component of a pixel under mask, rounded (a 10-bit component of 4 is 1).
 uint8_t Component(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     int shift = 0;
     while (((mask >> shift) & 1) == 0) ++shift;
     const unsigned long max = mask >> shift;
-    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / max);
+    return static_cast<uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
 // The window as the player sees it, scaled back to the picture; false when it cannot be read.
