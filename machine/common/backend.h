@@ -90,6 +90,9 @@ uint64_t machine_next_tick_us();
 // The first moment after now_us at which the retrace bit of port 0x3DA changes.
 uint64_t machine_next_retrace_change_us(uint64_t now_us);
 
+// The state of the runtime's random numbers: it moves at every dos_rand and dos_srand.
+uint32_t machine_rand_state();
+
 // Makes the BIOS counter read count at backend_now_us() == 0 (after machine_reset_common, which
 // sets it back to 0), so that a run can start just before the counter wraps.
 void machine_start_tick_count_at(uint16_t count);

@@ -24,6 +24,8 @@ int dos_rand() {
 
 void dos_srand(unsigned seed) { rand_state = seed; }
 
+uint32_t machine_rand_state() { return rand_state; }
+
 long dos_time(long* t) {
     long now = backend_time();
     if (t != nullptr) *t = now;
