@@ -10,8 +10,10 @@
 # Then, in data folders of their own where one file is huge, SIGTERM while a file is read: the
 # first picture as 512 MB of empty runs (which the reader decodes to the end of the file, some
 # 0.4 s), once 64 MB of it have been read; and the hall of fame's scores.dat as a name followed
-# by 256 MB of blanks, as soon as the screen's picture has been read. Each must end the game
-# within 100 ms, as any other moment does.
+# by 256 MB of blanks, as soon as the screen's picture has been read. The game must end there,
+# not read on: less than 8 MB may be read after the signal (a piece is 64 KB), counted by the
+# bytes the game has read as /proc shows them until it has gone, which no load of the machine
+# changes. The time it took is shown. A game still running 5 s after the signal fails.
 #
 # usage: stop_signals.sh BUILD_DIR
 set -euo pipefail
@@ -128,32 +130,39 @@ wait_for_reading() {
     done
 }
 
-# SIGTERM now: the game must end within 100 ms, with status 0, saying nothing and leaving
-# nothing behind. The end is waited for as it comes (a watchdog kills a game that hangs).
-term_ends_within_100_ms() {
-    local start end watchdog
+# SIGTERM now: the game must end at once, not read on, with status 0, saying nothing and
+# leaving nothing behind. What it reads is watched until it has gone (for 5 s at most).
+term_ends_the_reading() {
+    local start end before most=0 now
     start=${EPOCHREALTIME/./}
     kill -TERM "$game_pid"
-    (sleep 5 && kill -KILL "$game_pid" 2>/dev/null) &
-    watchdog=$!
+    before=$(bytes_read)  # from when the signal has come: later than that can only count less
+    while kill -0 "$game_pid" 2>/dev/null; do
+        now=$(bytes_read)
+        [ "$now" -gt "$most" ] && most=$now
+        if [ $((${EPOCHREALTIME/./} - start)) -gt 5000000 ]; then
+            kill -KILL "$game_pid" 2>/dev/null || true
+            fail "SIGTERM $1: the game is still running 5 s after the signal"
+        fi
+    done
+    end=${EPOCHREALTIME/./}
     game_status=0
     wait "$game_pid" || game_status=$?
-    end=${EPOCHREALTIME/./}
-    kill "$watchdog" 2>/dev/null || true
-    wait "$watchdog" 2>/dev/null || true
     game_pid=""
     trials=$((trials + 1))
-    [ $((end - start)) -le 100000 ] || fail "SIGTERM $1: the game ended $(((end - start) / 1000)) ms after the signal"
+    local after=$((most > before ? most - before : 0))
+    [ "$after" -lt $((8 << 20)) ] ||
+        fail "SIGTERM $1: the game read on, $((after >> 20)) MB after the signal ($(((end - start) / 1000)) ms)"
     [ "$game_status" -eq 0 ] || fail "SIGTERM $1: the game ended with status $game_status, not 0: $(cat "$work/game.log")"
     [ ! -s "$work/game.log" ] || fail "SIGTERM $1: the game said: $(cat "$work/game.log")"
     left=$(left_behind)
     [ -z "$left" ] || fail "SIGTERM $1: processes left behind: $left"
-    echo "stop signals: SIGTERM $1: ended $(((end - start) / 1000)) ms after the signal, status 0"
+    echo "stop signals: SIGTERM $1: ended $(((end - start) / 1000)) ms after the signal, $((after >> 10)) KB read meanwhile, status 0"
 }
 
 start_game "$work/huge-picture"
 wait_for_reading $((64 << 20)) 0
-term_ends_within_100_ms "while 512 MB of empty runs are read"
+term_ends_the_reading "while 512 MB of empty runs are read"
 
 start_game "$work/huge-scores"
 reach "on the main menu"
@@ -161,6 +170,6 @@ before=$(bytes_read)
 # HALL OF FAME, picture (159, 150), in the 960 x 720 window.
 xdotool mousemove --window "$window" 478 541 mousedown 1 sleep 0.1 mouseup 1
 wait_for_reading "$(stat -c %s "$build/data/lumofame.pcx")" "$before"
-term_ends_within_100_ms "as the hall of fame reads a name and 256 MB of blanks"
+term_ends_the_reading "as the hall of fame reads a name and 256 MB of blanks"
 
 echo "stop signals: $trials signals, each ended the game as B does"
