@@ -96,7 +96,7 @@ printf '%-24s' "Mo" >"$tmp/data/scores.dat"
 for _ in $(seq 1024); do cat "$tmp/blanks"; done >>"$tmp/data/scores.dat"
 rm "$tmp/blanks"
 huge=$(measure "$tmp/fame.script")
-compare "scores.dat, a name, 1 GB of blanks" "$normal" "$huge"
+compare "scores.dat, 1 GB of blanks" "$normal" "$huge"
 cp "$painted/scores.dat" "$tmp/data/scores.dat"
 
 # Empty runs: the picture's header, then 192 0 to the end of the file, in a folder of its own
