@@ -5,7 +5,8 @@
 #  1. tqintro1.pcx made a sparse file of 6 GB (a hole: zero bytes on no disk), shown at start-up:
 #     the run's time and its largest resident memory against the same run on the painted file.
 #  2. scores.dat made a sparse file of 4 GB, shown by the hall of fame: the same against the
-#     painted scores.dat.
+#     painted scores.dat; and scores.dat as a name followed by 1 GB of blanks (written out: a
+#     hole reads as zero bytes), which the reader gives up on after a few thousand.
 #  3. tqintro1.pcx as 25, 50 and 100 MB of empty runs (192 0, which store nothing; the reader
 #     decodes them to the end of the file): the time per MB, which must not grow with the size,
 #     beside the time cat takes to read the same file, and the memory, which must not grow.
@@ -87,6 +88,16 @@ sparse_case() {  # label script file size
 
 sparse_case "tqintro1.pcx at start-up" "$tmp/intro.script" tqintro1.pcx 6G
 sparse_case "scores.dat on the hall of fame" "$tmp/fame.script" scores.dat 4G
+
+# A name, then 1 GB of blanks where its numbers should be.
+normal=$(measure "$tmp/fame.script")
+head -c 1048576 /dev/zero | tr '\0' ' ' >"$tmp/blanks"
+printf '%-24s' "Mo" >"$tmp/data/scores.dat"
+for _ in $(seq 1024); do cat "$tmp/blanks"; done >>"$tmp/data/scores.dat"
+rm "$tmp/blanks"
+huge=$(measure "$tmp/fame.script")
+compare "scores.dat, 1 GB of blanks" "$normal" "$huge"
+cp "$painted/scores.dat" "$tmp/data/scores.dat"
 
 # Empty runs: the picture's header, then 192 0 to the end of the file, in a folder of its own
 # for each size. The painted picture and the three sizes are run in turn, RUNS rounds, so that

@@ -13,6 +13,7 @@ namespace {
 void BM_Whole_Perfect_Game(benchmark::State& state) {
     double real_seconds = 0;
     double virtual_seconds = 0;
+    double polls = 0;
     for (auto _ : state) {
         game_player player;
         player.outside = Leave_Winner_By_Click;
@@ -22,6 +23,7 @@ void BM_Whole_Perfect_Game(benchmark::State& state) {
             Start_Up();
             NUM_BLOX = 4;
             const uint64_t start_ms = vm_now_ms();
+            const uint64_t start_polls = vm_polls();
             const auto start = std::chrono::steady_clock::now();
             left = Play_Game();
             const double game_seconds =
@@ -29,6 +31,7 @@ void BM_Whole_Perfect_Game(benchmark::State& state) {
             state.SetIterationTime(game_seconds);
             real_seconds += game_seconds;
             virtual_seconds += double(vm_now_ms() - start_ms) / 1000.0;
+            polls += double(vm_polls() - start_polls);
         });
         the_player = nullptr;
         if (outcome.exited || outcome.stopped || left.run != Main_Menu) {
@@ -38,6 +41,7 @@ void BM_Whole_Perfect_Game(benchmark::State& state) {
     }
     const double games = double(state.iterations());
     state.counters["virtual_s"] = virtual_seconds / games;
+    state.counters["polls"] = polls / games;
     state.counters["virtual_per_real"] = real_seconds > 0 ? virtual_seconds / real_seconds : 0;
 }
 // The time shown is the game's alone, without the machine's set-up and the program's start-up.

@@ -49,12 +49,12 @@ if [ "${IDLE_BUILD:-1}" != 0 ]; then make --no-print-directory build BUILD="$bui
 build=$(cd "$build" && pwd)
 
 tmp=$(mktemp -d)
-xvfb_pid=""
+source tests/e2e/x_server.sh
 run_pid=""
 server_pids=()
 cleanup() {
     [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    x_server_stop
     stop_server
     rm -rf "$tmp"
 }
@@ -66,12 +66,9 @@ mkdir -m 700 "$tmp/no-sound"
 export XDG_RUNTIME_DIR="$tmp/no-sound" PULSE_SERVER="unix:$tmp/no-server" PIPEWIRE_REMOTE="$tmp/no-server"
 unset DBUS_SESSION_BUS_ADDRESS
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start:"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+# A display of our own, on a free number.
+x_server_start_surely "$tmp" || exit 1
+xvfb_pid=$x_server_pid
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION SDL_AUDIODRIVER
 
 # Each figure of each program goes to a file of its own, one value a line.

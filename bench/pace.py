@@ -158,8 +158,10 @@ def report(name, steps, goal):
 def main():
     turns = int(sys.argv[1]) if len(sys.argv) > 1 else 9
     build = os.environ.get("BUILD", "build")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], stdout=subprocess.PIPE,
+    # -noreset: the server stays as it is when its last client leaves, so that the next
+    # client is not refused during a reset.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-noreset", "-screen", "0",
+                             "1280x1024x24", "-nolisten", "tcp"], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     try:
         display = ":" + xvfb.stdout.readline().strip()

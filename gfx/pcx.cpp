@@ -35,9 +35,10 @@ constexpr unsigned char past_end = 255;
 // picture costs the same memory whatever the size of its file. The buffer is kept from one
 // picture to the next: loading one allocates nothing.
 struct pcx_stream {
-    int fd = -1;
-    unsigned char* bytes = nullptr;      // the buffer: file bytes from offset on
-    const unsigned char* in = nullptr;   // the next byte to decode
+    FILE* file = nullptr;               // read a piece at a time through the machine's file service
+    int fd = -1;                        // its descriptor, for the palette's positioned read
+    unsigned char* bytes = nullptr;     // the buffer: file bytes from offset on
+    const unsigned char* in = nullptr;  // the next byte to decode
     const unsigned char* end = nullptr;  // the end of what has been read
     uint64_t offset = 0;                 // where in the file bytes[0] stands
     bool at_end = false;                 // a read has reached the end of the file
@@ -63,8 +64,7 @@ bool Refill(pcx_stream& s) {
     // is known to stand in the buffer, and no call asks for the size.
     size_t want = read_piece;
     for (;;) {
-        const ssize_t got = read(s.fd, s.bytes + (s.end - s.bytes), want);
-        if (got < 0 && errno == EINTR) continue;
+        const long got = dos_read(s.file, s.bytes + (s.end - s.bytes), want);
         if (got < 0) return false;
         if (got == 0) {
             s.at_end = true;
@@ -291,6 +291,7 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
 // Reads the file into the record; false when it cannot be read.
 bool Read_Picture(FILE* fp, pcx_picture& image) {
     pcx_stream s;
+    s.file = fp;
     s.fd = fileno(fp);
     s.bytes = stream_buffer;
     s.in = s.end = s.bytes;

@@ -116,6 +116,14 @@ void farfree(void* block);
 // a regular file opens: a folder, a FIFO or a device gives null, as a missing file does.
 FILE* dos_fopen(const char* name, const char* mode);
 
+// Reads up to n bytes of a file opened with dos_fopen into buffer, from where the file stands
+// (DOS's read, int 21h function 3Fh, on the file's handle): the count read, 0 at the end of
+// the file, -1 on an error. A read that a signal interrupts is made again. Each read is a
+// service point for the end of the program only: the player's machine ends the game there
+// when it has been asked to end (a stop signal), so that a huge file read a piece at a time
+// never holds that up; no tick runs, no input is taken and nothing is presented.
+long dos_read(FILE* file, void* buffer, unsigned long n);
+
 // ---- Runtime -------------------------------------------------------------------------------
 
 // The DOS-era C runtime's generator: state = state * 22695477 + 1, result bits 16..30

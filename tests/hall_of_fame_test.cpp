@@ -28,6 +28,13 @@ std::string Record(const std::string& name, int level, int count, int third = 0)
 
 std::string Padded(const std::string& name) { return (name + std::string(24, ' ')).substr(0, 24); }
 
+// White space of every kind the reader skips, n bytes of it.
+std::string Blanks(size_t n) {
+    std::string blanks;
+    for (size_t i = 0; i < n; ++i) blanks.push_back(" \t\r\n\v\f"[i % 6]);
+    return blanks;
+}
+
 std::vector<std::string> Lines(const std::vector<score_record>& records) {
     std::vector<std::string> lines;
     for (const score_record& r : records) lines.push_back(r.line);
@@ -80,9 +87,20 @@ TEST(ScoresReaderTest, FilesGiveTheLinesTheirRecordsMake) {
         {"a huge line: 24 bytes of text, then no number",
          std::string(1'000'000, 'x') + "070300",
          {}},
-        {"a huge gap of white space before the numbers",
-         Padded("Mo") + std::string(1'000'000, ' ') + "07 03 00",
-         {Padded("Mo") + "    7"}},
+        {"white space before the numbers up to the bound of a record",
+         Padded("Mo") + Blanks(2000) + "07" + Blanks(2000) + "03" + Blanks(96) + "00" +
+             Record("Ann", 9, 1),
+         {Padded("Mo") + "    7", Padded("Ann") + "    9"}},
+        {"the bound is each record's own",
+         Padded("Mo") + Blanks(4000) + "070300" + Padded("Ann") + Blanks(4000) + "090100",
+         {Padded("Mo") + "    7", Padded("Ann") + "    9"}},
+        {"one blank more in a record is the end of the file",
+         Record("Ed", 5, 0) + Padded("Mo") + Blanks(2000) + "07" + Blanks(2000) + "03" +
+             Blanks(97) + "00" + Record("Ann", 9, 1),
+         {Padded("Ed") + "    5"}},
+        {"a huge gap of white space before the numbers is the end of the file",
+         Record("Ed", 5, 0) + Padded("Mo") + std::string(1'000'000, ' ') + "07 03 00",
+         {Padded("Ed") + "    5"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +185,10 @@ TEST_F(ScoresFileTest, AFileGivesTheLinesItsBytesGive) {
         {"a level's two digits on either side of a piece's end", at(4095, "070300")},
         {"a text across a piece's end", std::string(4090 - 24, ' ') + Padded("Flo") + "110300"},
         {"a record cut off at a piece's end", std::string(4096 - 24, ' ') + Padded("Gus") + "0"},
-        {"a gap of blanks over many pieces before the first number",
-         Padded("Mo") + std::string(5'000'000, ' ') + "07 03 00" + Record("Ann", 9, 1)},
+        {"as many blanks as a record may hold, across a piece's end",
+         Padded("Mo") + Blanks(4096) + "070300" + Record("Ann", 9, 1)},
+        {"one blank more, across a piece's end",
+         Record("Ed", 5, 0) + Padded("Mo") + Blanks(4097) + "070300" + Record("Ann", 9, 1)},
         {"a number that is no number after a piece's end", at(4096, "x70300")},
     };
     for (const auto& c : cases) {
@@ -176,8 +196,9 @@ TEST_F(ScoresFileTest, AFileGivesTheLinesItsBytesGive) {
         Make(c.file);
         EXPECT_EQ(Lines(Read_File()), Lines(Read(c.file)));
     }
-    Make(Padded("Mo") + std::string(5'000'000, ' ') + "07 03 00");
-    EXPECT_EQ(Lines(Read_File()), std::vector<std::string>{Padded("Mo") + "    7"});
+    Make(Padded("Mo") + Blanks(4096) + "070300" + Record("Ann", 9, 1));
+    EXPECT_EQ(Lines(Read_File()),
+              (std::vector<std::string>{Padded("Mo") + "    7", Padded("Ann") + "    9"}));
 }
 
 TEST_F(ScoresFileTest, AHugeFileIsReadOnlyAsFarAsItsRecordsGo) {
@@ -192,6 +213,9 @@ TEST_F(ScoresFileTest, AHugeFileIsReadOnlyAsFarAsItsRecordsGo) {
         {"ten records at the head of 4 GB", ten, 10},
         {"three records, then 4 GB of zero bytes", ten.substr(0, 90), 3},
         {"a text, then 4 GB of zero bytes where its numbers should be", Padded("Mo"), 0},
+        {"a text, then megabytes of blanks where its numbers should be",
+         Padded("Mo") + std::string(5'000'000, ' '), 0},
+        {"ten records, then megabytes of blanks", ten + std::string(5'000'000, ' '), 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

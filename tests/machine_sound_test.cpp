@@ -98,17 +98,19 @@ TEST_F(MachineSoundTest, NegativeClicksReturnAtOnce) {
 }
 
 // A tick handler's tone takes the speaker over from the main flow's and silences it when it
-// ends; the main flow's wait runs on in silence to its own end.
+// ends; the main flow's wait runs on in silence to its own end. The handler plays once a run.
+bool handler_played = false;
+
 void Tone_Handler() {
-    static bool played = false;
-    if (!played) {
-        played = true;
+    if (!handler_played) {
+        handler_played = true;
         Make_Sound(1000, 80);
     }
 }
 
 TEST_F(MachineSoundTest, HandlerToneTakesOverTheSpeaker) {
     SOUND_ON = 1;
+    handler_played = false;
     vm_run([] {
         dos_setvect(0x1C, Tone_Handler);
         Make_Sound(500, 200);

@@ -1,4 +1,5 @@
-// The virtual machine as a whole: how runs end, the record as text, determinism, and shots.
+// The virtual machine as a whole: how runs end, the record as text, determinism, shots, and
+// polls that skip ahead.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/video.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
+#include "machine/sound.h"
 #include "machine/virtual/vm.h"
 #include "tools/png/png.h"
 
@@ -228,6 +231,160 @@ TEST(VmRunTest, ShotsShowTheFrameThroughThePaletteAtTheirTime) {
     EXPECT_EQ(vm_shot_failures()[0].ms, 350u);
     EXPECT_EQ(vm_shot_failures()[0].path, (dir / "no-such-folder" / "late.png").string());
     fs::remove_all(dir);
+}
+
+// ---- Polls that skip ahead -----------------------------------------------------------------
+
+// What a program saw in a run: the record, where the clock ended, the program's own notes (the
+// moments and answers it acted on) and how many polls it made.
+struct seen_run {
+    std::vector<std::string> record;
+    uint64_t end_ms = 0;
+    std::vector<uint64_t> notes;
+    uint64_t polls = 0;
+};
+
+// Mouse function 3: the buttons held.
+int Buttons() {
+    REGS in{}, out{};
+    in.x.ax = 3;
+    int86(0x33, &in, &out);
+    return out.x.bx;
+}
+
+using loop_program = void (*)(std::vector<uint64_t>&);
+
+seen_run Run_Program(loop_program program, bool skip_quiet_polls) {
+    vm_config config;
+    config.skip_quiet_polls = skip_quiet_polls;
+    vm_reset(config);
+    vm_click_at(6001, 100, 50);  // a key read ends at odd milliseconds in a round of two
+    vm_click_at(9000, 100, 50);
+    vm_key_at(12345, 0x1E, 'a');
+    vm_stop_at(30000);
+    seen_run seen;
+    const vm_outcome o = vm_run([&] { program(seen.notes); });
+    EXPECT_FALSE(o.stopped) << "the program ended before the stop time";
+    seen.record = vm_record_lines(true);
+    seen.end_ms = o.end_ms;
+    seen.polls = vm_polls();
+    return seen;
+}
+
+// Loops as the game's screens and waits make them. A poll that skips ahead must leave the
+// program seeing what single steps show it: every change at the same step, in the same poll of
+// its loop's round.
+TEST(VmRunTest, PollsThatSkipAheadShowTheProgramWhatSingleStepsShowIt) {
+    const struct {
+        const char* name;
+        loop_program program;
+        bool skips;  // whether the loop is quiet enough for polls to skip ahead
+    } cases[] = {
+        {"a round of a key read and a mouse read sees each click in its mouse read",
+         [](std::vector<uint64_t>& notes) {
+             for (int clicks = 0; clicks < 2;) {
+                 kbhit();
+                 if (Buttons() & 1) {
+                     notes.push_back(backend_now_us());
+                     ++clicks;
+                     while (Buttons() & 1) {
+                     }
+                 }
+             }
+         },
+         true},
+        {"a wait of ticks started as a loop ends on a tick lasts its ticks",
+         [](std::vector<uint64_t>& notes) {
+             for (int waits = 0; waits < 20; ++waits) {
+                 const uint16_t start = bios_tick_count();
+                 while (bios_tick_count() == start) {
+                 }
+                 Delay(2);
+                 notes.push_back(bios_tick_count());
+                 notes.push_back(backend_now_us());
+             }
+         },
+         true},
+        {"the retrace waited for twice, with a look at the bit between",
+         [](std::vector<uint64_t>& notes) {
+             for (int frames = 0; frames < 20; ++frames) {
+                 Wait_For_Vsync();
+                 notes.push_back(backend_now_us());
+                 notes.push_back(inp(0x3DA) & 0x08);
+             }
+         },
+         true},
+        {"a round of the tick counter, the mouse and the keys, to a key or 11 ticks",
+         [](std::vector<uint64_t>& notes) {
+             for (int steps = 0; steps < 40; ++steps) {
+                 const uint16_t start = bios_tick_count();
+                 while (static_cast<uint16_t>(bios_tick_count() - start) <= 11) {
+                     const int buttons = Buttons();
+                     if (kbhit()) {
+                         notes.push_back(static_cast<uint64_t>(getch()));
+                         notes.push_back(backend_now_us());
+                     }
+                     if (buttons & 1) notes.push_back(backend_now_us());
+                 }
+                 notes.push_back(backend_now_us());
+             }
+         },
+         true},
+        {"looks at the keys, then in turn at the mouse and the counter, then a wait",
+         [](std::vector<uint64_t>& notes) {
+             for (int groups = 0; groups < 20; ++groups) {
+                 kbhit();
+                 kbhit();
+                 Buttons();
+                 bios_tick_count();
+                 Buttons();
+                 bios_tick_count();
+                 Buttons();
+                 delay(7);
+                 notes.push_back(backend_now_us());
+             }
+         },
+         false},
+        {"a loop that watches the calendar clock",
+         [](std::vector<uint64_t>& notes) {
+             while (dos_time(nullptr) < 3) kbhit();
+             notes.push_back(backend_now_us());
+         },
+         true},
+        {"a loop that draws a random number each round",
+         [](std::vector<uint64_t>& notes) {
+             uint64_t rounds = 0;
+             const uint16_t start = bios_tick_count();
+             while (static_cast<uint16_t>(bios_tick_count() - start) < 30) {
+                 kbhit();
+                 dos_rand();
+                 ++rounds;
+             }
+             notes.push_back(rounds);
+             notes.push_back(static_cast<uint64_t>(dos_rand()));
+         },
+         false},
+        {"a loop that writes a palette register each round",
+         [](std::vector<uint64_t>& notes) {
+             uint8_t shade = 0;
+             while (!kbhit()) Set_Register(7, shade++ & 63, 0, 0);
+             notes.push_back(shade);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const seen_run stepping = Run_Program(c.program, false);
+        const seen_run skipping = Run_Program(c.program, true);
+        EXPECT_EQ(skipping.notes, stepping.notes);
+        EXPECT_EQ(skipping.record, stepping.record);
+        EXPECT_EQ(skipping.end_ms, stepping.end_ms);
+        if (c.skips) {
+            EXPECT_LT(skipping.polls * 2, stepping.polls) << "polls skipped ahead";
+        } else {
+            EXPECT_EQ(skipping.polls, stepping.polls) << "no poll skipped a round that did more";
+        }
+    }
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ void backend_vector_changed(int vector, const char* handler_name);
 // Opens name in the machine's data folder and records the open.
 FILE* backend_open_file(const char* name, const char* mode);
 
+// A piece of an open file is about to be read (dos_read): the player's machine ends the
+// program here when it has been asked to end; the virtual machine does nothing.
+void backend_reading_file();
+
 // Allocates a block, or returns null (the virtual machine may be told to fail).
 void* backend_alloc(unsigned long size);
 void backend_free(void* block);
@@ -85,6 +89,9 @@ uint64_t machine_next_tick_us();
 
 // The first moment after now_us at which the retrace bit of port 0x3DA changes.
 uint64_t machine_next_retrace_change_us(uint64_t now_us);
+
+// The state of the runtime's random numbers: it moves at every dos_rand and dos_srand.
+uint32_t machine_rand_state();
 
 // Makes the BIOS counter read count at backend_now_us() == 0 (after machine_reset_common, which
 // sets it back to 0), so that a run can start just before the counter wraps.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "machine/common/backend.h"
@@ -22,6 +23,8 @@ int dos_rand() {
 }
 
 void dos_srand(unsigned seed) { rand_state = seed; }
+
+uint32_t machine_rand_state() { return rand_state; }
 
 long dos_time(long* t) {
     long now = backend_time();
@@ -57,6 +60,17 @@ FILE* open_data_file(const char* path, const char* mode) {
 FILE* dos_fopen(const char* name, const char* mode) {
     if (name == nullptr || mode == nullptr) return nullptr;
     return backend_open_file(name, mode);
+}
+
+// Straight from the file's descriptor: the callers read pieces of their own size, which a
+// stdio buffer would only copy once more.
+long dos_read(FILE* file, void* buffer, unsigned long n) {
+    backend_reading_file();
+    for (;;) {
+        const ssize_t got = ::read(fileno(file), buffer, n);
+        if (got < 0 && errno == EINTR) continue;
+        return static_cast<long>(got);
+    }
 }
 
 // A frequency of 0 cannot be programmed into the timer chip; it is taken as silence.

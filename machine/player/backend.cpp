@@ -352,6 +352,10 @@ FILE* backend_open_file(const char* name, const char* mode) {
     return open_data_file((folder / name).c_str(), mode);
 }
 
+// A file read a piece at a time (a picture of gigabytes, say) is a service point for a stop
+// signal alone: the game ends as soon as one came, not when the file has been read.
+void backend_reading_file() { end_if_asked_to(); }
+
 void* backend_alloc(unsigned long size) { return std::malloc(size); }
 
 void backend_free(void* block) { std::free(block); }

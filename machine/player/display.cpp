@@ -581,6 +581,10 @@ bool display_open() {
     const renderer_choice choice = choose_renderer();
     if (stop_signal_came()) return false;  // the game is to end: no window
     display_lost_ends_the_program();
+    // Asked before SDL opens the display: the visual the window is made with.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!on_the_page && (driver == nullptr || *driver == '\0' || contains_name(driver, "x11")))
+        x11_prefer_true_colour();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "lightrecall: no display (%s)\n", SDL_GetError());
         return false;
@@ -597,6 +601,7 @@ bool display_open() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // On the page the keys are the canvas's, which has the focus, not the whole page's.
     if (on_the_page) SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    window_lost_ends_the_program();
     auto d = std::make_unique<display_state>();
     d->opened_us = backend_now_us();
     d->window = make_window();
@@ -606,6 +611,7 @@ bool display_open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    window_lost_watch(d->window.get());
     if (d->x11) {
         d->software = true;
         d->renderer_name = "xlib";
@@ -631,6 +637,7 @@ void display_close() {
     end_the_question();  // the game ends before the answer came: the child goes with it
     if (!display) return;
     SDL_ShowCursor(SDL_ENABLE);
+    window_lost_watch(nullptr);  // the game's own end of its window
     display.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

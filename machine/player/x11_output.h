@@ -15,8 +15,20 @@ struct x11_output_deleter {
 };
 using x11_output_ptr = std::unique_ptr<x11_output, x11_output_deleter>;
 
-// An output for the window, or null where the window is not an X11 one, or its visual does not
-// take 8 bits of red, green and blue as the pixels hold them.
+// Before SDL opens the display: on a screen whose own visual has a colour map of its own (8
+// bits of grey or of a palette), SDL's window would take a direct colour visual of 8 bits,
+// whose pixels that map would show as a scramble; where the screen also has a true colour
+// visual of 8 bits a component, SDL is asked for that one (SDL_VIDEO_X11_VISUALID), and the
+// server shows it through its own conversion, in grey on a grey screen. Asks the X server named
+// by DISPLAY on a connection of its own; does nothing where SDL_VIDEO_X11_VISUALID is set.
+void x11_prefer_true_colour();
+
+// An output for the window, or null where the window is not an X11 one, or its visual is
+// neither true nor direct colour of 32 bits a pixel (with a direct colour map that leaves the
+// components as they are, as SDL makes it). Where the visual takes 8 bits of red, green and
+// blue as the pixels hold them, they go to the server as they are; otherwise (10 bits a
+// component on a screen of 30 bits, a visual of 32 with its alpha) each put turns the part put
+// into the visual's own pixels first.
 x11_output_ptr x11_output_for(SDL_Window* window);
 
 // The output's pixels, w x h of 0x00RRGGBB at pitch pixels a row, made anew (and `fresh` set)

@@ -42,6 +42,37 @@ struct record_entry {
     size_t index;  // into the list of its kind
 };
 
+// What the machine looks like to a program between two polls: while it stays the same, the
+// program has done nothing but poll (no wait, no tone, no palette write, no file, no key taken,
+// no random number drawn, no memory taken or given back).
+struct machine_look {
+    uint64_t now_us = 0;
+    size_t records = 0;  // palette writes among them
+    int keys = 0;
+    uint32_t rand = 0;
+    size_t blocks = 0;
+    bool operator==(const machine_look&) const = default;
+};
+
+// The polls made since the program last did anything else: their kinds and what each had
+// reported, the last few of them. A program waiting in a loop asks the same questions over and
+// over in the same order.
+struct quiet_spell {
+    static constexpr unsigned remembered = 16;  // three rounds of up to four polls
+    struct poll {
+        poll_kind kind{};
+        uint64_t answer = 0;    // what its answer hung on as it returned (see answer_now)
+        bool repeated = false;  // the poll of its kind before it in the spell found the same
+    };
+    std::array<poll, remembered> polls{};  // polls[n % remembered]: the spell's poll n
+    unsigned length = 0;
+    // By kind: whether it has been polled in the spell, where last, and what that poll found.
+    std::array<bool, 4> answered{};
+    std::array<unsigned, 4> last_poll{};
+    std::array<uint64_t, 4> last_answer{};
+    machine_look after_last{};  // as the last poll left it
+};
+
 struct vm_state {
     vm_config config;
     uint64_t now_us = 0;
@@ -52,6 +83,9 @@ struct vm_state {
     uint64_t idle_base_us = 0;       // the clock when the current run started
     uint64_t run_stop_us = no_stop;  // where the clock stops: stop_us, or the idle limit
     int buttons = 0;
+    uint64_t inputs_applied = 0;  // scripted events applied: what a poll may report
+    quiet_spell quiet;
+    uint64_t polls = 0;
     uint64_t keys_accepted = 0;         // scripted keys the buffer had room for
     uint64_t hidden_pointer_reads = 0;  // mouse reads made while the pointer was hidden
 
@@ -125,6 +159,7 @@ void advance_to(uint64_t until_us) {
         // event must never apply twice.
         const script_event e = vm.script[vm.next_event++];
         refresh_next_event();
+        ++vm.inputs_applied;
         apply_event(e);
     }
     vm.now_us = std::max(vm.now_us, target);
@@ -179,10 +214,109 @@ void backend_wait_until_us(uint64_t until_us) {
     machine_run_due_ticks();
 }
 
+machine_look look_now() {
+    return {vm.now_us, vm.records.size(), keyboard_keys_waiting(), machine_rand_state(),
+            vm.blocks.size()};
+}
+
+// What a poll's answer hangs on, as it stands: the inputs applied for the keyboard and the
+// mouse, the ticks for the tick counter, the moment of the next change for the retrace bit.
+uint64_t answer_now(poll_kind kind) {
+    switch (kind) {
+        case poll_kind::keyboard:
+        case poll_kind::mouse:
+            return vm.inputs_applied;
+        case poll_kind::ticks:
+            return machine_ticks_at(vm.now_us);
+        case poll_kind::retrace:
+            return machine_next_retrace_change_us(vm.now_us);
+    }
+    return 0;
+}
+
+// The round of the loop the program waits in, when the spell shows one at this poll: this
+// poll's kind came that many polls ago, and the two rounds before this poll asked the same in
+// the same order and would each report now what they reported then. Single looks outside a
+// loop must not pass for a round: a loop that ends on a tick may be followed by a look or two
+// at the counter (a note of it, a wait's first reading) and then by a loop of its own. So a
+// round of one question must have had the same answer three times before it is asked a
+// fourth, and a longer round must have been asked three times over in the same order (a look
+// between loops breaks the order). 0 when not so.
+constexpr unsigned longest_round = 4;
+
+unsigned quiet_round(const quiet_spell& q, poll_kind kind, bool& reads_retrace) {
+    const auto at = [&](unsigned n) -> const quiet_spell::poll& {
+        return q.polls[n % quiet_spell::remembered];
+    };
+    const auto k = static_cast<size_t>(kind);
+    if (!q.answered[k] || q.last_answer[k] != answer_now(kind)) return 0;
+    const unsigned next = q.length;  // this poll, not yet in the spell
+    const unsigned round = next - q.last_poll[k];
+    const unsigned rounds_seen = round == 1 ? 2 : 3;
+    if (round > longest_round || next < rounds_seen * round) return 0;
+    reads_retrace = false;
+    for (unsigned i = 1; i <= round; ++i) {
+        const quiet_spell::poll& first = at(next - round - i);
+        if (at(next - i).kind != first.kind || first.answer != answer_now(first.kind)) return 0;
+        if (round == 1 ? !first.repeated : at(next - 2 * round - i).kind != first.kind) return 0;
+        reads_retrace = reads_retrace || first.kind == poll_kind::retrace;
+    }
+    return round;
+}
+
+// A poll moves the clock by one step. In a loop the program waits in (quiet_round), it moves
+// the clock on by whole rounds instead, to this kind's poll at or just before the poll that
+// would see the next change: a tick, a scripted event, the end of the run, the calendar
+// clock's next second, and the retrace bit's next change when the loop reads it. Each poll
+// skipped would have found what this one finds and moved the clock one step; landing on the
+// same clock step, and on the same poll of the round, the loop sees each change where single
+// steps show it, only sooner in real time. (Landing on another poll of the round would show a
+// click to the key read before the mouse read, a millisecond early.)
 void backend_poll(poll_kind kind) {
     if (kind == poll_kind::mouse && !mouse_pointer_visible()) ++vm.hidden_pointer_reads;
-    advance_to(vm.now_us + vm.config.poll_step_us);
+    ++vm.polls;
+    quiet_spell& q = vm.quiet;
+    const machine_look before = look_now();
+    if (!(before == q.after_last)) {
+        q.length = 0;
+        q.answered = {};
+    }
+
+    const uint64_t step = vm.config.poll_step_us;
+    uint64_t until = vm.now_us + step;
+    bool reads_retrace = false;
+    const unsigned round = vm.config.skip_quiet_polls ? quiet_round(q, kind, reads_retrace) : 0;
+    if (round != 0) {
+        const uint64_t next_second = (vm.now_us / 1'000'000 + 1) * 1'000'000;
+        uint64_t change =
+            std::min({machine_next_tick_us(), vm.next_event_us, vm.run_stop_us, next_second});
+        if (reads_retrace) change = std::min(change, machine_next_retrace_change_us(vm.now_us));
+        // The polls from this one on end a step apart; the first to end at the change or after
+        // sees it.
+        if (change > until) {
+            const uint64_t seeing = (change - vm.now_us + step - 1) / step - 1;
+            until = vm.now_us + ((round == 1 ? seeing : seeing / round * round) + 1) * step;
+        }
+    }
+    const uint64_t inputs_before = vm.inputs_applied;
+    const uint64_t tick_before = machine_next_tick_us();
+    advance_to(until);
+    const auto k = static_cast<size_t>(kind);
+    const uint64_t answer = answer_now(kind);
+    q.polls[q.length % quiet_spell::remembered] = {kind, answer,
+                                                   q.answered[k] && q.last_answer[k] == answer};
+    q.answered[k] = true;
+    q.last_poll[k] = q.length;
+    q.last_answer[k] = answer;
+    ++q.length;
     machine_run_due_ticks();
+    // Without an input or a tick, the poll has changed nothing but the clock.
+    if (vm.inputs_applied == inputs_before && machine_next_tick_us() == tick_before) {
+        q.after_last = before;
+        q.after_last.now_us = vm.now_us;
+    } else {
+        q.after_last = look_now();
+    }
 }
 
 void backend_set_mode(int) {}
@@ -219,6 +353,8 @@ FILE* backend_open_file(const char* name, const char* mode) {
     record(record_kind::open, vm.file_opens.size() - 1);
     return f;
 }
+
+void backend_reading_file() {}
 
 void* backend_alloc(unsigned long size) {
     if (vm.config.alloc_limit != 0 && size > vm.config.alloc_limit) return nullptr;
@@ -311,6 +447,8 @@ vm_outcome vm_run(const std::function<void()>& body) {
 }
 
 // ---- Inspection ----------------------------------------------------------------------------
+
+uint64_t vm_polls() { return vm.polls; }
 
 uint64_t vm_now_ms() { return ms_of(vm.now_us); }
 

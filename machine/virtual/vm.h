@@ -2,7 +2,11 @@
 //
 // A virtual clock in milliseconds that only machine calls advance: `delay` by its length, and
 // every poll (kbhit, a mouse read, a read of the tick counter, the retrace bit) by a small fixed
-// step, so that the game's busy loops make progress. Input is scripted at virtual times; the
+// step, so that the game's busy loops make progress. A loop that asks the same round of
+// questions a third time with nothing new and nothing else done has its clock moved on by
+// whole rounds, to where the next change would be seen (see backend_poll in vm.cpp): the
+// program sees every change at the same step and in the same poll as with single steps, with
+// far fewer polls. Input is scripted at virtual times; the
 // machine records every tone, palette-register write, file opened, tick-vector change and the
 // exit status, and the frame and palette can be read at any moment. `dos_exit` ends the run,
 // not the process. The same script, seed and files always give the same record.
@@ -18,6 +22,7 @@ struct vm_config {
     std::string data_dir = ".";     // where dos_fopen finds files
     long time_seconds = 0;          // what dos_time returns at virtual time 0; it runs on
     unsigned poll_step_us = 1000;   // how far one poll moves the clock
+    bool skip_quiet_polls = true;   // false: every poll moves one step (a reference for tests)
     unsigned long alloc_limit = 0;  // farmalloc fails for blocks larger than this; 0: no limit
     uint16_t start_tick = 0;        // what the BIOS tick counter reads at clock 0
 };
@@ -55,6 +60,8 @@ vm_outcome vm_run(const std::function<void()>& body);
 // ---- Inspection ----------------------------------------------------------------------------
 
 uint64_t vm_now_ms();
+// How many polls the program has made since the reset (the work the machine has done for it).
+uint64_t vm_polls();
 // How many times farfree was given a block the machine did not hand out or had taken back
 // already (null excepted). The machine ignores such frees; the player's machine would not.
 unsigned vm_stray_frees();

@@ -55,7 +55,7 @@ cases=("640x480   none            0      640x480"
 for c in "${cases[@]}"; do
     read -r screen manager panel size <<<"$c"
     name="$screen, $manager, panel $panel"
-    start_x "$screen"
+    start_x "${screen}x24"
     if [ "$manager" = openbox ]; then
         openbox --sm-disable >/dev/null 2>&1 &
         wm_pid=$!

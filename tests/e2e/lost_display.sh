@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The X server goes away under the game (a logout, a crashed Xwayland, a dropped remote
-# connection): the game must end within 2 s, saying so, with status 1, every time.
+# connection): the game must end within 2 s, saying so, with status 1, every time. So must it
+# when another client destroys the game's window, the server staying.
 #
 # The lightrecall program runs on an X server of its own (Xvfb), which is then killed (as in a
 # crash) or shut down, by turns, at three moments: on the first intro page, during the
 # transition to the second, and during the game, reached through the main menu and the board
 # sizes by clicks (the game picture checked against the replay tool's shot of it). Each moment
 # is tried ROUNDS times (default 4): an end that fails one time in two is seen every time.
+# Then the window is destroyed from another connection (lightrecall-windowcheck destroy) on the
+# first intro page, where the blinkers draw, and on the game screen waiting for the first
+# answer, where nothing is drawn, with the focus and the pointer elsewhere: the game must say
+# that its window has gone away, once, and nothing of the requests the server then refused.
 #
 # usage: lost_display.sh BUILD_DIR [ROUNDS] [SEED]
 set -euo pipefail
@@ -80,6 +85,16 @@ lose_display_at() {
                 --save "$work/window-game.png" || fail "the game screen never showed"
             sleep "$(seconds $((RANDOM % 2000)))"
             ;;
+        answer)
+            # The first turn's light has played by then. The focus and the pointer go
+            # elsewhere first: losing them as the window goes makes SDL change the window, and
+            # the server's refusal would tell the game before the news of the window's end does.
+            # So only that news can end the game here.
+            lose_display_at game
+            sleep 3
+            xdotool windowfocus --sync "$(xdotool search --maxdepth 0 --name '')" mousemove 5 5
+            sleep 0.5
+            ;;
     esac
 }
 
@@ -108,5 +123,24 @@ for round in $(seq "$rounds"); do
         [ -z "$left" ] || fail "trial $trial ($moment): processes left behind: $left"
         echo "lost display: trial $trial, $moment, server $word: the game ended with status 1"
     done
+done
+for moment in intro answer; do
+    trial=$((trial + 1))
+    start_x
+    start_game
+    wait_for_window
+    park_pointer
+    lose_display_at "$moment"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window was destroyed: $(cat "$work/game.log")"
+    "$check" destroy "$window" || fail "trial $trial ($moment): the window could not be destroyed"
+    game_ends_within 2 || fail "trial $trial ($moment, window destroyed): the game is still running 2 s after: $(cat "$work/game.log")"
+    [ "$game_status" -eq 1 ] ||
+        fail "trial $trial ($moment, window destroyed): the game ended with status $game_status, not 1: $(cat "$work/game.log")"
+    [ "$(cat "$work/game.log")" = "lightrecall: the window has gone away" ] ||
+        fail "trial $trial ($moment, window destroyed): the game said: $(cat "$work/game.log")"
+    left=$(left_behind)
+    [ -z "$left" ] || fail "trial $trial ($moment, window destroyed): processes left behind: $left"
+    stop_x TERM
+    echo "lost display: trial $trial, $moment, window destroyed: the game ended with status 1"
 done
 echo "lost display: $trial trials (seed $seed), the game ended every time"

@@ -5,7 +5,7 @@
 # Every game started here carries a mark in its environment, which its child processes inherit,
 # so that after it has gone the test can tell whether anything it started is still running.
 
-xvfb_pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 game_pid=""
 mkfifo "$work/tick"  # read with a time-out: a short sleep without a process
 game_mark="LIGHTRECALL_TEST_RUN=$$-$RANDOM"
@@ -22,32 +22,19 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 export SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
-# A new X server, its screen $1 (1280x1024 unless given); DISPLAY names it. It does not reset
-# when its last client leaves, so that a client coming next never finds it starting again.
+# A new X server (SCREEN as Xvfb takes it, 1280x1024x24 by default); DISPLAY names it.
 start_x() {
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    x_server_start_surely "$work" "$@" || fail "Xvfb did not start"
 }
 
 # The server goes, by the signal given (KILL: it crashes; TERM: it shuts down).
-stop_x() {
-    kill "-$1" "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-}
+stop_x() { x_server_stop "$1"; }
 
-# The game in the painted data folder, with the three stop signals as they are by default (a
-# script's background job would otherwise start with SIGINT ignored, which the game respects).
+# The game in the painted data folder, or in the folder given, with the three stop signals as
+# they are by default (a script's background job would otherwise start with SIGINT ignored,
+# which the game respects).
 start_game() {
-    (cd "$build/data" && exec env "$game_mark" --default-signal=TERM,INT,HUP "$build/lightrecall") \
+    (cd "${1:-$build/data}" && exec env "$game_mark" --default-signal=TERM,INT,HUP "$build/lightrecall") \
         >"$work/game.log" 2>&1 &
     game_pid=$!
     game_status=""
@@ -89,6 +76,6 @@ left_behind() {
 cleanup_game() {
     local pid
     for pid in $(left_behind); do kill -9 "$pid" 2>/dev/null || true; done
-    if [ -n "$xvfb_pid" ]; then stop_x TERM; fi
+    x_server_stop TERM
     game_pid=""
 }

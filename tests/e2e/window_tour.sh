@@ -20,12 +20,12 @@ seed=${2:-$(( $(date +%s) % 32768 ))}
 RANDOM=$seed
 data=$build/data
 work=$(mktemp -d "${TMPDIR:-/tmp}/lightrecall-window.XXXXXX")
-xvfb_pid=""
 game_pid=""
+source "$(dirname "$0")/x_server.sh"
 
 cleanup() {
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
-    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid"; fi
+    x_server_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -120,14 +120,7 @@ opened() { awk -v from="$1" -v to="$2" '$2 == "open" && $1 >= from && $1 < to { 
     fail "the click held on NORMAL PLAY did not choose once: $(opened 18000 21000)"
 
 # ---- The X server ----------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+x_server_start_surely "$work" || fail "Xvfb did not start"
 export SDL_AUDIODRIVER=dummy
 # In the sanitizer build, the system libraries' own leaks are not the game's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"

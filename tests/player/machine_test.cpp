@@ -109,6 +109,15 @@ captured capture() {
     return c;
 }
 
+// Mode 19 and its window. A window that cannot be made (an X server that refused the
+// connection) fails the test that asked for it, and the tests after it still run: the
+// machine's own mode switch would end the whole program with status 1.
+testing::AssertionResult picture_mode() {
+    if (!display_open()) return testing::AssertionFailure() << "no window: " << SDL_GetError();
+    bios_set_mode(19);
+    return testing::AssertionSuccess();
+}
+
 class PlayerMachine : public testing::Test {
   protected:
     void SetUp() override {
@@ -116,8 +125,7 @@ class PlayerMachine : public testing::Test {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         machine_reset_common();
-        bios_set_mode(19);
-        ASSERT_TRUE(display_is_open());
+        ASSERT_TRUE(picture_mode());
     }
     void TearDown() override {
         nosound();
@@ -599,20 +607,22 @@ TEST_F(PlayerMachine, ANewWindowWaitsForAPictureThatIsNotAllBlackButNotForEver) 
     ASSERT_TRUE(poll_until([] { return display_present_count() > 0; }));
     EXPECT_EQ(display_present_count(), 1u);
 
-    // A game that keeps its window black has it shown black after a quarter of a second.
+    // A game that keeps its window black has it shown black after a quarter of a second: not
+    // before, and by the end of a wait that lasts until then, however busy the machine is.
     bios_set_mode(3);
     machine_reset_common();
-    const uint64_t opened = backend_now_us();
-    bios_set_mode(19);
-    ASSERT_TRUE(poll_until([] { return display_present_count() > 0; }));
-    EXPECT_GE(display_last_present_us(), opened + 250'000);
-    EXPECT_LT(display_last_present_us(), opened + 2'000'000);
+    const uint64_t before_open = backend_now_us();
+    ASSERT_TRUE(picture_mode());
+    const uint64_t quarter_after_open = backend_now_us() + 250'000;
+    backend_wait_until_us(quarter_after_open);
+    EXPECT_EQ(display_present_count(), 1u);
+    EXPECT_GE(display_last_present_us(), before_open + 250'000);
 }
 
 TEST_F(PlayerMachine, TheSoundDeviceOpensOnceTheFirstPictureIsUpOrAtTheFirstTone) {
     audio_close();
     bios_set_mode(3);
-    bios_set_mode(19);
+    ASSERT_TRUE(picture_mode());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "not before the first picture";
     vga_memory[0] = 1;
     set_register(1, 63, 63, 63);
@@ -623,7 +633,7 @@ TEST_F(PlayerMachine, TheSoundDeviceOpensOnceTheFirstPictureIsUpOrAtTheFirstTone
     // A tone before any picture opens it at once.
     audio_close();
     bios_set_mode(3);
-    bios_set_mode(19);
+    ASSERT_TRUE(picture_mode());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     sound(440);
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -731,6 +741,29 @@ TEST_F(PlayerMachine, AStopSignalEndsTheProgramAsTheBossKeyDoes) {
             },
             testing::ExitedWithCode(0), "vector=system mode=3 window=0");
     }
+}
+
+// A file read a piece at a time (a picture, the scores) is a service point for the signals:
+// one that came ends the program at the next piece, as the boss key does.
+TEST_F(PlayerMachine, AStopSignalEndsTheProgramAtTheNextPieceOfAFileRead) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            machine_name_handler(tick_handler, "game");
+            dos_setvect(0x1C, tick_handler);
+            std::atexit(report_at_exit);
+            FILE* file = std::tmpfile();
+            std::fputs("a piece, and another", file);
+            std::fflush(file);
+            std::rewind(file);
+            char piece[8];
+            const long first = dos_read(file, piece, sizeof piece);
+            raise(SIGTERM);
+            dos_read(file, piece, sizeof piece);
+            std::fprintf(stderr, "still running after a piece of %ld bytes\n", first);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "vector=system mode=3 window=0");
 }
 
 TEST(PlayerMachineSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {

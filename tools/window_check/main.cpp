@@ -3,6 +3,8 @@
 // Usage:
 //   lightrecall-windowcheck close WINDOW
 //       asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)
+//   lightrecall-windowcheck destroy WINDOW
+//       destroys the window from this connection, as another client on the desktop may
 //   lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] [--save OUT.png]
 //       compares the window, scaled back to 320 x 200, with a shot of the virtual machine;
 //       with --wait, looks again every 50 ms until they agree or the time is up; --save writes
@@ -28,7 +30,8 @@
 // in the other (the lit and unlit colours of the same light) agrees; the attract-mode blinkers
 // light them at random on both.
 // WINDOW is the X window id (decimal, or hexadecimal with 0x). Exit status: 0 when the window
-// agrees (or was asked to close), 1 when it does not, 2 for bad arguments or no X server.
+// agrees (or was asked to close, or destroyed), 1 when it does not (or there is no such
+// window), 2 for bad arguments or no X server.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -73,6 +76,7 @@ int On_X_Error(Display*, XErrorEvent*) {
 int usage() {
     std::fprintf(stderr,
                  "usage: lightrecall-windowcheck close WINDOW\n"
+                 "       lightrecall-windowcheck destroy WINDOW\n"
                  "       lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] "
                  "[--save OUT.png]\n"
                  "       lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]\n"
@@ -82,13 +86,13 @@ int usage() {
     return 2;
 }
 
-// The 8-bit component of a pixel under mask.
+// The 8-bit component of a pixel under mask, rounded (a 10-bit component of 4 is 1).
 uint8_t Component(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     int shift = 0;
     while (((mask >> shift) & 1) == 0) ++shift;
     const unsigned long max = mask >> shift;
-    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / max);
+    return static_cast<uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
 // The window as the player sees it, scaled back to the picture; false when it cannot be read.
@@ -187,6 +191,13 @@ int Close(Display* dpy, Window w) {
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy, w, False, NoEventMask, &e);
+    XSync(dpy, False);
+    if (x_failed) std::fprintf(stderr, "lightrecall-windowcheck: no window 0x%lx\n", w);
+    return x_failed ? 1 : 0;
+}
+
+int Destroy(Display* dpy, Window w) {
+    XDestroyWindow(dpy, w);
     XSync(dpy, False);
     if (x_failed) std::fprintf(stderr, "lightrecall-windowcheck: no window 0x%lx\n", w);
     return x_failed ? 1 : 0;
@@ -378,7 +389,8 @@ int main(int argc, char** argv) {
     const bool wm = command == "wm";
     if (!panel && !wm &&
         (!Read_Window(argv[2], w) ||
-         (command != "close" && command != "compare" && command != "arrow" && command != "place")))
+         (command != "close" && command != "destroy" && command != "compare" &&
+          command != "arrow" && command != "place")))
         return usage();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
@@ -392,10 +404,11 @@ int main(int argc, char** argv) {
         XCloseDisplay(dpy);
         return status;
     }
-    const int status = command == "close"   ? Close(dpy, w)
-                       : command == "arrow" ? Arrow(dpy, w, argc, argv)
-                       : command == "place" ? Place(dpy, w)
-                                            : Compare(dpy, w, argc, argv);
+    const int status = command == "close"     ? Close(dpy, w)
+                       : command == "destroy" ? Destroy(dpy, w)
+                       : command == "arrow"   ? Arrow(dpy, w, argc, argv)
+                       : command == "place"   ? Place(dpy, w)
+                                              : Compare(dpy, w, argc, argv);
     XCloseDisplay(dpy);
     return status;
 }

@@ -1,0 +1,52 @@
+# Sourced by every script that starts an X server of its own (the tests of the real window, the
+# benches that run the game in one).
+#
+# x_server_start DIR [SCREEN [OPTION...]] starts Xvfb on a free display with the screen given
+# (by default 1280x1024x24) and any more of Xvfb's options (-cc 0 for a grey screen, say), its
+# log in DIR/xvfb.log; x_server_pid is the server's process and DISPLAY names it. It returns 1
+# when the server did not start or does not answer.
+#
+# The server never resets: by default an X server resets when its last client leaves, and a
+# client that connects during the reset is refused (on a loaded machine, the next test's game
+# would find no display). With every client finds it as the first one did.
+x_server_pid=""
+
+x_server_start() {
+    local dir=$1 screen=${2:-1280x1024x24}
+    shift $(($# < 2 ? $# : 2))
+    rm -f "$dir/display"
+    Xvfb -displayfd 3 -noreset -screen 0 "$screen" "$@" -nolisten tcp 3>"$dir/display" \
+        >/dev/null 2>"$dir/xvfb.log" &
+    x_server_pid=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$x_server_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || return 1
+    export DISPLAY=":$(head -n1 "$dir/display")"
+    # Asked once: on a machine where other tests start and kill X servers at the same moment, a
+    # new one now and then loses its display to another.
+    kill -0 "$x_server_pid" 2>/dev/null || return 1
+    if command -v xdotool >/dev/null; then xdotool getdisplaygeometry >/dev/null 2>&1 || return 1; fi
+}
+
+# The server goes, by the signal given (KILL: it crashes; TERM, the default: it shuts down).
+x_server_stop() {
+    [ -n "$x_server_pid" ] || return 0
+    kill "-${1:-TERM}" "$x_server_pid" 2>/dev/null || true
+    wait "$x_server_pid" 2>/dev/null || true
+    x_server_pid=""
+}
+
+# x_server_start, tried three times; on the last failure the server's log on standard error.
+x_server_start_surely() {
+    local attempt
+    for attempt in 1 2 3; do
+        x_server_start "$@" && return 0
+        x_server_stop KILL
+    done
+    echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2
+    return 1
+}
