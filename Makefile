@@ -24,7 +24,7 @@ WEB_PORT ?= 8000
 # tree; programs built for it run under Wine.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-windows
-WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 x11-utils x11-apps bc
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 x11-utils x11-apps
 
 .PHONY: deps build run test bench package clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps \
 	windows-deps windows-sdl2 windows-smoke

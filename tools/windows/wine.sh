@@ -95,6 +95,26 @@ _wine_template() {
   echo "$template"
 }
 
+# A copy of the ready prefix FROM in TO. Nine tenths of a prefix (630 of 700 MB) are Wine's own
+# DLLs in C:\windows, which Wine writes only when it updates a prefix to a new version (a new
+# template here): they are hard links to the template's where the two folders share a file
+# system. The registry and the user's folders, which programs write, are real copies.
+_wine_copy() {
+  local from=$1 to=$2 entry
+  rm -rf "$to"
+  mkdir -p "$to/drive_c"
+  for entry in "$from"/.[!.]* "$from"/*; do
+    [ "$(basename "$entry")" = drive_c ] || cp -a "$entry" "$to/"
+  done
+  for entry in "$from"/drive_c/*; do
+    if [ "$(basename "$entry")" = windows ]; then
+      cp -al "$entry" "$to/drive_c/" 2>/dev/null || { rm -rf "$to/drive_c/windows"; cp -a "$entry" "$to/drive_c/"; }
+    else
+      cp -a "$entry" "$to/drive_c/"
+    fi
+  done
+}
+
 # A prefix of this script's own in DIR/prefix (copied from the cache's ready one, or made fresh
 # with WINE_FRESH_PREFIX=1), the environment set for it, and its server and services started
 # outside any pipe. Returns 1, with the reason in $wine_why, when Wine cannot start there.
@@ -108,8 +128,7 @@ wine_start() {
     (_wine_boot) || { wine_why="wineboot fails: $(tail -n 1 "$wine_dir/wineboot.log")"; return 1; }
   else
     template=$(_wine_template) || { wine_why="no Wine prefix could be made (wineboot failed)"; return 1; }
-    rm -rf "$dir/prefix"
-    cp -a "$template" "$dir/prefix"
+    _wine_copy "$template" "$dir/prefix"
     _wine_environment "$dir/prefix"
   fi
   # The server stays for 120 s after its last program, so that each program does not wait for

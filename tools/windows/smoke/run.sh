@@ -17,8 +17,11 @@ cache=${2:-${WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lightrecall-windows}
 export WINDOWS_CACHE=$cache
 source "$here/../wine.sh"
 
-now() { date +%s.%N; }
-took() { printf '%.2f s' "$(echo "$(now) - $1" | bc)"; }
+now() { date +%s%N; }
+took() {
+  local ms=$((($(now) - $1) / 1000000))
+  printf '%d.%02d s' $((ms / 1000)) $((ms % 1000 / 10))
+}
 fail() {
   echo "smoke: FAILED: $*" >&2
   for f in "$work"/*.out "$work"/*.err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
@@ -26,7 +29,7 @@ fail() {
 }
 
 wine_usable || wine_skip
-for tool in Xvfb xdotool xwd xprop openbox bc; do
+for tool in Xvfb xdotool xwd xprop openbox python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
