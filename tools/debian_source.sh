@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build a library from Debian's own source package (SDL2 for the
 # page and for Windows), so that every build of it starts from the same source as the system's.
 #

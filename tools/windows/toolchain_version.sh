@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build libraries for Windows into a cache (SDL2, GoogleTest).
 #
 # mingw_toolchain_version prints a name for the compiler and the Windows headers and runtime it

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs under Wine, headless (the Windows tests, the
 # benches, the smoke test). A script does, in order:
 #
@@ -146,12 +147,12 @@ wine_start() {
 # late. WINE_WM=none leaves it out.
 wine_wm_pid=""
 wine_x_start() {
-  local i
+  local _
   x_server_start_surely "$1" "${2:-1280x1024x24}" || return 1
   [ "${WINE_WM:-openbox}" = none ] && return 0
   openbox --sm-disable </dev/null >"$1/openbox.log" 2>&1 &
   wine_wm_pid=$!
-  for i in $(seq 200); do
+  for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     kill -0 "$wine_wm_pid" 2>/dev/null || break
     sleep 0.05

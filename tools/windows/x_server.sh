@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by tools/windows/wine.sh where tests/e2e/x_server.sh (the X server every window test
 # starts) is not there: the same three functions, so that the Windows scripts use that one as
 # soon as it is.
@@ -37,8 +38,8 @@ x_server_stop() {
 
 # x_server_start, tried three times; on the last failure the server's log on standard error.
 x_server_start_surely() {
-  local attempt
-  for attempt in 1 2 3; do
+  local _
+  for _ in 1 2 3; do
     x_server_start "$@" && return 0
     x_server_stop KILL
   done
