@@ -20,7 +20,14 @@ WEB_BUILD ?= build-web
 WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-web
 WEB_PORT ?= 8000
 
-.PHONY: deps build run test bench package clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps
+# Windows: SDL2 and GoogleTest for 64-bit Windows (mingw-w64) built once into a cache outside the
+# tree; programs built for it run under Wine.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-windows
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 x11-utils x11-apps
+
+.PHONY: deps build run test bench package clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps \
+	windows-deps windows-sdl2 windows-smoke
 
 deps:
 	@bash tools/install-deps.sh
@@ -95,5 +102,20 @@ web/test/node_modules/.package-lock.json: web/test/package-lock.json
 	@bash tools/install-deps.sh $(if $(shell command -v npm),,npm)
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 
+# What the Windows build and its tests need, beyond what every build needs: the cross compiler,
+# Wine, and xprop and xwd for the tests that look at a window under Wine.
+windows-deps: deps
+	@bash tools/install-deps.sh $(WINDOWS_DEPS)
+
+# SDL2 and GoogleTest for Windows alone, built once into the cache; each prints its folder.
+windows-sdl2: windows-deps
+	JOBS=$(JOBS) bash tools/windows/sdl2.sh $(WINDOWS_CACHE)
+	JOBS=$(JOBS) bash tools/windows/gtest.sh $(WINDOWS_CACHE)
+
+# The chain end to end: a small SDL2 program built for Windows against the cached SDL2, run under
+# Wine on an X server of its own, a key sent to its window, its exit status read back.
+windows-smoke: windows-sdl2
+	WINDOWS_CACHE=$(WINDOWS_CACHE) bash tools/windows/smoke/run.sh $(WINDOWS_BUILD)/smoke
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -15,8 +15,8 @@ mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 
 # One build per SDL2 source version and emscripten version.
-sdl_version=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)
-[ -n "$sdl_version" ] || sdl_version=$(apt-cache policy libsdl2-dev | awk '/Candidate:/ {print $2}')
+source "$(dirname "${BASH_SOURCE[0]}")/../debian_source.sh"
+sdl_version=$(debian_version libsdl2-dev)
 em_version=$(emcc -dumpversion)
 prefix="$cache/sdl2-${sdl_version//[^A-Za-z0-9.]/_}-em-$em_version"
 config_dir="$prefix/lib/cmake/SDL2"
@@ -27,37 +27,7 @@ fi
 
 work="$cache/sdl2-work"
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
-  "$work/src"
-
-# The configured sources, each as a source-package source: one-line lists turn "deb" into
-# "deb-src", deb822 files get "Types: deb-src".
-{
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
-  done
-} >"$work/apt/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  awk 'BEGIN { IGNORECASE = 1 }
-       /^Types:/ { print "Types: deb-src"; next }
-       /^Enabled:[[:space:]]*no/ { print; next }
-       { print }' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-
-apt_private=(
-  -o "Dir::Etc::SourceList=$work/apt/sources.list"
-  -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-  -o "Dir::State::Lists=$work/apt/lists"
-  -o "Dir::Cache=$work/apt/cache"
-  -o "APT::Sandbox::User=$(id -un)"
-)
-echo "Fetching Debian's source of libsdl2 $sdl_version" >&2
-# A source without source packages only warns; apt-get source below says whether SDL2 was found.
-apt-get "${apt_private[@]}" -qq update >&2 || true
-(cd "$work/src" && apt-get "${apt_private[@]}" -qq source "libsdl2=$sdl_version" >&2)
-src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
-[ -n "$src" ] || { echo "sdl2.sh: no libsdl2 source unpacked" >&2; exit 1; }
+src=$(debian_source libsdl2 "$sdl_version" "$work") || { echo "sdl2.sh: no libsdl2 source" >&2; exit 1; }
 
 # Static, without the tests and the subsystems the game never starts.
 echo "Building SDL2 for WebAssembly with $jobs jobs" >&2
