@@ -25,11 +25,7 @@ wine_status=""
 wine_why=""
 
 _wine_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-if [ -f "$_wine_here/../../tests/e2e/x_server.sh" ]; then
-  source "$_wine_here/../../tests/e2e/x_server.sh"
-else
-  source "$_wine_here/x_server.sh"
-fi
+source "$_wine_here/../../tests/e2e/x_server.sh"
 
 # What every Wine program here runs with: no debug lines, no installer dialogs for .NET and
 # Gecko (a fresh prefix would offer to download them), and sound to ALSA's null device, which
