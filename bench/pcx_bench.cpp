@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/pcx.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 #if __has_include(<SDL_image.h>)
 #include <SDL.h>

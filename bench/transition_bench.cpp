@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/pacing.h"
 #include "gfx/transition.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/pcx.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/state.h"
 #include "game/lights.h"
-#include "shell/state.h"
 
 namespace {
 

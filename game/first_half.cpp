@@ -1,5 +1,6 @@
 // The first half of the game: turns 0 to 64 of one pattern, with the half-game point after the
 // turn of 32 steps.
+#include "base/state.h"
 #include "game/half.h"
 #include "game/panel.h"
 #include "game/score_line.h"
@@ -8,7 +9,6 @@
 #include "machine/dos.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

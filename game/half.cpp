@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "game/lights.h"
 #include "game/panel.h"
 #include "machine/dos.h"
 #include "machine/sound.h"
 #include "shell/screen_kit.h"
-#include "shell/state.h"
 
 namespace {
 

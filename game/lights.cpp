@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "base/state.h"
 #include "gfx/video.h"
 #include "machine/sound.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <iterator>
 
+#include "base/state.h"
 #include "game/pause.h"
 #include "game/score_line.h"
 #include "machine/dos.h"
 #include "machine/sound.h"
 #include "shell/program.h"
 #include "shell/screen_kit.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/state.h"
 #include "gfx/video.h"
 #include "shell/screen_kit.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "base/state.h"
 #include "gfx/text.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The second half of the game: a fresh pattern of 32 steps, the level counted on from 32.
+#include "base/state.h"
 #include "game/half.h"
 #include "game/score_line.h"
 #include "gfx/pcx.h"
 #include "gfx/transition.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The winner screen: the winner picture melts in, and a click or a key leads to the main menu.
+#include "base/state.h"
 #include "game/blink.h"
 #include "game/half.h"
 #include "gfx/pcx.h"
@@ -7,7 +8,6 @@
 #include "machine/dos.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/state.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
-#include "shell/state.h"
 
 namespace {
 

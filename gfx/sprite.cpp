@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/state.h"
 #include "machine/dos.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Text in the 8 x 8 ROM font.
 #include "gfx/text.h"
 
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/state.h"
 #include "gfx/pacing.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
-#include "shell/state.h"
 
 namespace {
 

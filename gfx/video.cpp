@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/state.h"
 #include "machine/dos.h"
-#include "shell/state.h"
 
 namespace {
 constexpr unsigned frame_words = 32000;  // the 64,000-byte frame in 16-bit words

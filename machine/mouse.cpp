@@ -1,7 +1,7 @@
 #include "machine/mouse.h"
 
+#include "base/state.h"
 #include "machine/dos.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/state.h"
 #include "machine/dos.h"
-#include "shell/state.h"
 
 int Tick_Distance(uint16_t now, uint16_t start) {
     return std::abs(static_cast<int>(static_cast<int16_t>(static_cast<uint16_t>(now - start))));

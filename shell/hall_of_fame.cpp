@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/palette_fx.h"
 #include "gfx/text.h"
 #include "machine/dos.h"
@@ -9,7 +10,6 @@
 #include "shell/scores.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "shell/state.h"
+#include "base/state.h"
 
 int8_t Check_Buttons(screen_ptr temp) {
     for (int8_t index = 0; index < temp->num_buttons; ++index) {

@@ -1,10 +1,10 @@
 // The main menu and the quit screen.
+#include "base/state.h"
 #include "game/blink.h"
 #include "machine/dos.h"
 #include "machine/sound.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The picture sequences: the intro, the instructions, the information pages, and the two last
 // pages of the orderly exit. Pages take no clicks; each waits for one key.
+#include "base/state.h"
 #include "game/blink.h"
 #include "gfx/palette_fx.h"
 #include "gfx/pcx.h"
@@ -8,7 +9,6 @@
 #include "machine/dos.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

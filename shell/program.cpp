@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "game/lights.h"
 #include "gfx/palette_fx.h"
@@ -13,7 +14,6 @@
 #include "machine/mouse.h"
 #include "shell/hot_zones.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

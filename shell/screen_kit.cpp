@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/state.h"
 #include "machine/dos.h"
 #include "machine/mouse.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 namespace {
 

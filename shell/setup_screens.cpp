@@ -1,11 +1,11 @@
 // The difficulty screen and its notice, the options screen, the two pages that confirm a style
 // of play, and the sound screen.
+#include "base/state.h"
 #include "game/blink.h"
 #include "machine/dos.h"
 #include "machine/sound.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "art/pcx_write.h"
 #include "art/pictures.h"
+#include "base/state.h"
 #include "gfx/pcx.h"
 #include "machine_fixture.h"
-#include "shell/state.h"
 
 #ifdef LIGHTRECALL_HAVE_SDL2_IMAGE
 #include <SDL.h>

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "art/layout.h"
+#include "base/state.h"
 #include "game/lights.h"
 #include "shell/hot_zones.h"
-#include "shell/state.h"
 
 namespace {
 

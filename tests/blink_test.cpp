@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
+#include "base/state.h"
 #include "game/lights.h"
 #include "machine/common/backend.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 #include "tests/machine_fixture.h"
 
 namespace {

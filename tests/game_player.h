@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "game/half.h"
 #include "machine/common/backend.h"
@@ -21,7 +22,6 @@
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 
 // The BIOS tick counter as it stands, read without a poll (a read through the machine services
 // would move the clock).

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <limits>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 #include "tests/machine_fixture.h"
 
 namespace {

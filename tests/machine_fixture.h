@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/common/pc_keys.h"
@@ -17,7 +18,6 @@
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
 #include "shell/screens.h"
-#include "shell/state.h"
 #include "tools/handler_names.h"
 
 // Runs body on the machine; the run must end with the body, not at a stop time or an exit.

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/mouse.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/sound.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 
+#include "base/state.h"
 #include "gfx/video.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 #include "tests/machine_fixture.h"
 
 namespace {

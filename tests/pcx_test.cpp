@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/video.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 #ifdef LIGHTRECALL_HAVE_SDL2_IMAGE
 #include <SDL.h>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "game/lights.h"
 #include "machine/common/backend.h"
@@ -17,7 +18,6 @@
 #include "machine/virtual/vm.h"
 #include "shell/hot_zones.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 namespace {
 

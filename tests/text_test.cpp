@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/pacing.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "gfx/pacing.h"
 #include "gfx/pcx.h"
 #include "gfx/transition.h"
 #include "gfx/video.h"
 #include "machine/virtual/vm.h"
-#include "shell/state.h"
 
 namespace {
 

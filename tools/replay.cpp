@@ -43,13 +43,13 @@
 #include <sstream>
 #include <string>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/mouse.h"
 #include "machine/virtual/replay_script.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
-#include "shell/state.h"
 #include "tools/handler_names.h"
 
 namespace {

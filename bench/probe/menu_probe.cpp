@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "base/state.h"
 #include "bench/probe/pointer_mover.h"
 #include "game/blink.h"
 #include "game/lights.h"
@@ -24,7 +25,6 @@
 #include "machine/player/display.h"
 #include "machine/player/timing_log.h"
 #include "shell/hot_zones.h"
-#include "shell/state.h"
 
 namespace {
 

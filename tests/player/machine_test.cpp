@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/player/audio.h"
 #include "machine/player/display.h"
@@ -22,7 +23,6 @@
 #include "machine/player/x11_window.h"
 #include "shell/hot_zones.h"
 #include "shell/screen_kit.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/state.h"
 #include "game/blink.h"
 #include "game/half.h"
 #include "machine/common/backend.h"
@@ -36,7 +37,6 @@
 #include "machine/mouse.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
-#include "shell/state.h"
 #include "tools/handler_names.h"
 #include "tools/monkey/monkey.h"
 #include "tools/monkey/watch.h"

@@ -2,8 +2,8 @@
 // games, and an expert who plays some games well enough to reach their far end.
 #include <iterator>
 
+#include "base/state.h"
 #include "machine/common/pc_keys.h"
-#include "shell/state.h"
 #include "tools/monkey/monkey.h"
 
 namespace {

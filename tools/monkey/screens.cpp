@@ -1,7 +1,7 @@
 // Which screen is shown, from the last picture opened, and the zone table it answers with.
 #include <string_view>
 
-#include "shell/state.h"
+#include "base/state.h"
 #include "tools/monkey/monkey.h"
 
 namespace {

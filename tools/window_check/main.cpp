@@ -46,9 +46,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/state.h"
 #include "game/lights.h"
 #include "machine/player/view.h"
-#include "shell/state.h"
 #include "tools/png/png.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace {
 program_state the_state;
