@@ -7,11 +7,8 @@
 
 #include <cstdint>
 
-#include "game/rgb_color.h"
-#include "gfx/pcx.h"
-#include "gfx/sprite.h"
+#include "base/records.h"
 #include "machine/dos.h"
-#include "shell/hot_zones.h"
 
 struct program_state {
     // The frame and the double buffer (gfx/video).

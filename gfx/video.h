@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/rgb_color.h"
+#include "base/records.h"
 
 void Set_Mode(int16_t mode);
 
