@@ -9,7 +9,7 @@
 #include "game/lights.h"
 #include "game/panel.h"
 #include "machine/dos.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "shell/screen_kit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/state.h"
 #include "gfx/video.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/pause.h"
 #include "game/score_line.h"
 #include "machine/dos.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "shell/program.h"
 #include "shell/screen_kit.h"
 

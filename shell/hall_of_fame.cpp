@@ -6,7 +6,7 @@
 #include "gfx/palette_fx.h"
 #include "gfx/text.h"
 #include "machine/dos.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "shell/scores.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"

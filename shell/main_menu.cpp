@@ -2,7 +2,7 @@
 #include "base/state.h"
 #include "game/blink.h"
 #include "machine/dos.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "shell/screen_kit.h"
 #include "shell/screens.h"
 

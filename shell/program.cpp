@@ -11,7 +11,7 @@
 #include "gfx/pcx.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 #include "shell/hot_zones.h"
 #include "shell/screens.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/state.h"
 #include "machine/dos.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 #include "shell/program.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "tests/game_player.h"
 #include "tests/machine_fixture.h"
 

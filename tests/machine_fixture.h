@@ -14,7 +14,7 @@
 #include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/common/pc_keys.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
 #include "shell/screens.h"

@@ -9,7 +9,7 @@
 #include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 #include "machine/virtual/vm.h"
 
 namespace {

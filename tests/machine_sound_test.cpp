@@ -8,7 +8,7 @@
 #include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "machine/virtual/vm.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gfx/video.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 #include "machine/virtual/vm.h"
 #include "tools/png/png.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/blink.h"
 #include "machine/common/backend.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 
 inline void Name_Game_Handlers() {
     machine_name_handler(Blink_Random_Light, "Blink_Random_Light");

@@ -46,7 +46,7 @@
 #include "base/state.h"
 #include "game/blink.h"
 #include "machine/common/backend.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 #include "machine/virtual/replay_script.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"

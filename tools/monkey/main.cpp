@@ -34,7 +34,7 @@
 #include "game/half.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
 #include "tools/handler_names.h"

@@ -1,4 +1,4 @@
-#include "machine/sound.h"
+#include "machine/routines/sound.h"
 
 #include <cstdlib>
 

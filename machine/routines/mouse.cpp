@@ -1,4 +1,4 @@
-#include "machine/mouse.h"
+#include "machine/routines/mouse.h"
 
 #include "base/state.h"
 #include "machine/dos.h"
