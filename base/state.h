@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "base/records.h"
-#include "machine/dos.h"
 
 struct program_state {
     // The frame and the double buffer (gfx/video).
@@ -21,10 +20,10 @@ struct program_state {
     uint16_t sprite_height = 24;
 
     // The attract-mode blinkers (game/blink).
-    uint16_t blinker = 0;       // position in the 16-tick blink cycle
-    int16_t rand_number = 0;    // the light chosen by the current blink
-    int16_t BUSY = 0;           // 1 while a screen puts a picture up: the lights keep dark
-    isr_ptr Old_ISR = nullptr;  // the tick handler found at start-up
+    uint16_t blinker = 0;         // position in the 16-tick blink cycle
+    int16_t rand_number = 0;      // the light chosen by the current blink
+    int16_t BUSY = 0;             // 1 while a screen puts a picture up: the lights keep dark
+    void (*Old_ISR)() = nullptr;  // the tick handler found at start-up, an isr_ptr
 
     // The sound switch: SOUND_ON, tones audible now; quiet, the player chose silence.
     int8_t SOUND_ON = 0;
@@ -72,19 +71,13 @@ struct program_state {
 void Reset_Program_State();
 
 // Constants.
-inline unsigned char* const video_buffer = vga_memory;          // the 320 x 200 frame
-inline const unsigned char* const rom_char_set = rom_font_8x8;  // the 8 x 8 ROM font
 inline constexpr int8_t MAX_PATTERN = 65;  // length of the first half's sequence store
 inline constexpr int8_t MAX_ARRAY = 33;    // length of the second half's sequence store
 
-// The BIOS tick counter, read as *my_clock. Each read asks the machine (a service point).
-struct bios_tick_word {
-    operator uint16_t() const { return bios_tick_count(); }
-};
-struct bios_tick_pointer {
-    bios_tick_word operator*() const { return {}; }
-};
-inline constexpr bios_tick_pointer my_clock{};
+// The three constants that name the PC's memory stand with the routines that read it, on the
+// floors that know the machine, so that this floor needs nothing of it: video_buffer, the
+// frame, in gfx/video.h; rom_char_set, the ROM font, in gfx/text.h; my_clock, the BIOS tick
+// counter, in machine/routines/sound.h.
 
 // The variables, by the names the code uses.
 extern unsigned char*& double_buffer;
@@ -95,7 +88,7 @@ extern uint16_t& sprite_height;
 extern uint16_t& blinker;
 extern int16_t& rand_number;
 extern int16_t& BUSY;
-extern isr_ptr& Old_ISR;
+extern void (*&Old_ISR)();
 extern int8_t& SOUND_ON;
 extern uint8_t& quiet;
 extern int16_t& x;

@@ -11,6 +11,7 @@
 #include "base/state.h"
 #include "gfx/pacing.h"
 #include "gfx/transition.h"
+#include "machine/dos.h"
 #include "machine/virtual/vm.h"
 
 namespace {

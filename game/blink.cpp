@@ -4,6 +4,7 @@
 
 #include "base/state.h"
 #include "game/lights.h"
+#include "machine/dos.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/state.h"
+#include "gfx/video.h"
 #include "machine/dos.h"
 
 namespace {

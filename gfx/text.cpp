@@ -2,6 +2,7 @@
 #include "gfx/text.h"
 
 #include "base/state.h"
+#include "gfx/video.h"
 
 namespace {
 

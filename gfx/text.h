@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+#include "machine/dos.h"
+
+// The 8 x 8 ROM font.
+inline const unsigned char* const rom_char_set = rom_font_8x8;
+
 // On the frame; the background is left as it was.
 void Blit_Char(int16_t xc, int16_t yc, char c, int16_t color);
 // On the frame; the background is cleared to colour 0 when trans_flag is 0, left otherwise.

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "base/records.h"
+#include "machine/dos.h"
+
+// The 320 x 200 frame of display mode 19.
+inline unsigned char* const video_buffer = vga_memory;
 
 void Set_Mode(int16_t mode);
 

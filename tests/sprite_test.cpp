@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/state.h"
+#include "gfx/video.h"
+#include "machine/dos.h"
 #include "machine/virtual/vm.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "gfx/video.h"
 #include "machine/virtual/vm.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "base/state.h"
 #include "gfx/pacing.h"
+#include "machine/dos.h"
 #include "machine/virtual/vm.h"
 
 namespace {

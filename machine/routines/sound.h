@@ -3,6 +3,17 @@
 
 #include <cstdint>
 
+#include "machine/dos.h"
+
+// The BIOS tick counter, read as *my_clock. Each read asks the machine (a service point).
+struct bios_tick_word {
+    operator uint16_t() const { return bios_tick_count(); }
+};
+struct bios_tick_pointer {
+    bios_tick_word operator*() const { return {}; }
+};
+inline constexpr bios_tick_pointer my_clock{};
+
 // A tone of freq Hz for length ms; with the sound off (SOUND_ON 0), the same time in silence.
 // When the player has chosen silence (quiet 1), the sound goes off first.
 void Make_Sound(uint16_t freq, uint16_t length);
