@@ -1,11 +1,9 @@
 // The light buttons: twelve lights, light n drawn in palette register 220 + n, switched on and
 // off by rewriting that register with its lit or unlit colour; switching on plays its tone.
+// Start-up fills their colours into Color_Button (Fill_Color_Buttons, shell/program.h).
 #pragma once
 
 #include <cstdint>
-
-// Fills Color_Button with the twelve lights' lit and unlit colours, current colour unlit.
-void Fill_Color_Buttons();
 
 // Light number (0..11) comes on in palette register index (220 + number): its tone sounds for
 // 80 ms (or 80 ms pass in silence) and then the register takes the lit colour. The tone is

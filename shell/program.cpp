@@ -1,12 +1,14 @@
-// Start-up, the loop that runs the screens, and the boss exit.
+// Start-up with the light colours it fills, the loop that runs the screens, and the boss exit.
 #include "shell/program.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "base/state.h"
 #include "game/blink.h"
-#include "game/lights.h"
 #include "gfx/palette_fx.h"
 #include "gfx/pcx.h"
 #include "gfx/video.h"
@@ -26,6 +28,35 @@ void Restore_Tick_Vector() {
 }
 
 }  // namespace
+
+void Fill_Color_Buttons() {
+    struct light_colors {
+        uint8_t red_off, green_off, blue_off;
+        uint8_t red_on, green_on, blue_on;
+    };
+    // Unlit red, green, blue, then lit red, green, blue; light n in register 220 + n.
+    static constexpr light_colors table[12] = {
+        {46, 46, 0, 63, 63, 0},    // 0
+        {35, 0, 0, 63, 0, 0},      // 1
+        {0, 0, 35, 0, 0, 63},      // 2
+        {0, 35, 0, 0, 63, 0},      // 3
+        {20, 0, 26, 50, 0, 56},    // 4
+        {63, 16, 2, 63, 36, 22},   // 5
+        {11, 23, 40, 33, 43, 63},  // 6
+        {30, 13, 1, 50, 33, 21},   // 7
+        {6, 16, 5, 26, 36, 25},    // 8
+        {20, 20, 20, 50, 50, 50},  // 9
+        {53, 19, 19, 63, 39, 39},  // 10
+        {63, 40, 22, 63, 60, 42},  // 11
+    };
+    static_assert(std::size(table) == std::size(program_state{}.Color_Button));
+
+    for (std::size_t n = 0; n < std::size(table); ++n) {
+        const light_colors& c = table[n];
+        Color_Button[n] = RGB_color{c.red_off, c.green_off, c.blue_off,  c.red_on,  c.green_on,
+                                    c.blue_on, c.red_off,   c.green_off, c.blue_off};
+    }
+}
 
 void Start_Up() {
     SOUND_ON = 1;

@@ -7,6 +7,10 @@
 // intro on until a way out ends the run. Returns only if the screens ever hand control back.
 int Program_Main();
 
+// Fills Color_Button with the twelve lights' lit and unlit colours, current colour unlit: light
+// n is drawn in palette register 220 + n.
+void Fill_Color_Buttons();
+
 // Start-up before the first screen: the sound on, the zone tables and the light colours
 // filled, the console faded, the picture mode and the double buffer, the mouse reset, the
 // random numbers seeded, the timer tick taken over by the four-light blinker. Without memory

@@ -7,8 +7,8 @@
 
 #include "art/layout.h"
 #include "base/state.h"
-#include "game/lights.h"
 #include "shell/hot_zones.h"
+#include "shell/program.h"
 
 namespace {
 

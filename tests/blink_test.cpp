@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/state.h"
-#include "game/lights.h"
 #include "machine/common/backend.h"
 #include "machine/virtual/vm.h"
+#include "shell/program.h"
 #include "tests/machine_fixture.h"
 
 namespace {

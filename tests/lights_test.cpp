@@ -14,6 +14,7 @@
 #include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/virtual/vm.h"
+#include "shell/program.h"
 #include "tests/machine_fixture.h"
 
 namespace {

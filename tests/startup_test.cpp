@@ -12,7 +12,6 @@
 
 #include "base/state.h"
 #include "game/blink.h"
-#include "game/lights.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"

@@ -47,8 +47,8 @@
 #include <vector>
 
 #include "base/state.h"
-#include "game/lights.h"
 #include "machine/player/view.h"
+#include "shell/program.h"
 #include "tools/png/png.h"
 
 namespace {
