@@ -1,10 +1,11 @@
-#include "game/blink.h"
-
+// The attract-mode blinkers, declared with the screens that put them on the timer tick
+// (shell/screens.h).
 #include <cstdint>
 
 #include "base/state.h"
 #include "game/lights.h"
 #include "machine/dos.h"
+#include "shell/screens.h"
 
 namespace {
 

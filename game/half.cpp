@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "game/lights.h"
 #include "game/panel.h"
 #include "machine/dos.h"
 #include "machine/routines/sound.h"
 #include "shell/screen_kit.h"
+#include "shell/screens.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The winner screen: the winner picture melts in, and a click or a key leads to the main menu.
 #include "base/state.h"
-#include "game/blink.h"
 #include "game/half.h"
 #include "gfx/pcx.h"
 #include "gfx/transition.h"

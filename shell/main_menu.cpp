@@ -1,6 +1,5 @@
 // The main menu and the quit screen.
 #include "base/state.h"
-#include "game/blink.h"
 #include "machine/dos.h"
 #include "machine/routines/sound.h"
 #include "shell/screen_kit.h"

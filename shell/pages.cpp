@@ -1,7 +1,6 @@
 // The picture sequences: the intro, the instructions, the information pages, and the two last
 // pages of the orderly exit. Pages take no clicks; each waits for one key.
 #include "base/state.h"
-#include "game/blink.h"
 #include "gfx/palette_fx.h"
 #include "gfx/pcx.h"
 #include "gfx/transition.h"

@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "gfx/palette_fx.h"
 #include "gfx/pcx.h"
 #include "gfx/video.h"

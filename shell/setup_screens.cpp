@@ -1,7 +1,6 @@
 // The difficulty screen and its notice, the options screen, the two pages that confirm a style
 // of play, and the sound screen.
 #include "base/state.h"
-#include "game/blink.h"
 #include "machine/dos.h"
 #include "machine/routines/sound.h"
 #include "shell/screen_kit.h"

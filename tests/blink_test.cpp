@@ -1,7 +1,5 @@
 // The attract-mode blinkers on the virtual machine: the 16-tick cycle, the random draw, BUSY,
 // and one handler taking over from another.
-#include "game/blink.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +11,7 @@
 #include "machine/common/backend.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
+#include "shell/screens.h"
 #include "tests/machine_fixture.h"
 
 namespace {

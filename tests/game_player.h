@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "game/half.h"
 #include "machine/common/backend.h"
 #include "machine/common/pc_keys.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/common/pc_keys.h"
 #include "machine/routines/mouse.h"

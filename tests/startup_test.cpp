@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/virtual/vm.h"
 #include "shell/hot_zones.h"
 #include "shell/program.h"
+#include "shell/screens.h"
 
 namespace {
 

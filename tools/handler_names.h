@@ -2,9 +2,9 @@
 // the record (and the replay tool's output) says which blinker went in.
 #pragma once
 
-#include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/routines/mouse.h"
+#include "shell/screens.h"
 
 inline void Name_Game_Handlers() {
     machine_name_handler(Blink_Random_Light, "Blink_Random_Light");

@@ -44,12 +44,12 @@
 #include <string>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "machine/common/backend.h"
 #include "machine/routines/mouse.h"
 #include "machine/virtual/replay_script.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
+#include "shell/screens.h"
 #include "tools/handler_names.h"
 
 namespace {

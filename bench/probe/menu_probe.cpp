@@ -16,7 +16,6 @@
 
 #include "base/state.h"
 #include "bench/probe/pointer_mover.h"
-#include "game/blink.h"
 #include "gfx/pcx.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
@@ -25,6 +24,7 @@
 #include "machine/routines/mouse.h"
 #include "shell/hot_zones.h"
 #include "shell/program.h"
+#include "shell/screens.h"
 
 namespace {
 

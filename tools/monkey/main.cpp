@@ -30,13 +30,13 @@
 #include <string>
 
 #include "base/state.h"
-#include "game/blink.h"
 #include "game/half.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/routines/mouse.h"
 #include "machine/virtual/vm.h"
 #include "shell/program.h"
+#include "shell/screens.h"
 #include "tools/handler_names.h"
 #include "tools/monkey/monkey.h"
 #include "tools/monkey/watch.h"
