@@ -62,9 +62,13 @@ for c in "${cases[@]}"; do
         "$check" wm 10 || fail "$name: openbox did not start"
     fi
     if [ "$panel" -gt 0 ]; then
-        "$check" panel "$panel" &
+        "$check" panel "$panel" >"$work/panel.out" &
         panel_pid=$!
-        read -r -t 0.5 <>"$work/tick" || true  # the window manager takes the strut in
+        # The window manager takes the strut in.
+        for _ in $(seq 100); do
+            grep -q ready "$work/panel.out" && break
+            read -r -t 0.1 <>"$work/tick" || true
+        done
     fi
     start_game
     wait_for_window

@@ -21,7 +21,8 @@
 //   lightrecall-windowcheck panel HEIGHT
 //       stands in for a desktop's panel: a dock window HEIGHT pixels high along the bottom of
 //       the screen, which reserves that strip (a strut) so that windows are kept off it; it
-//       stays until the program is ended
+//       prints "ready" once the window manager's work area leaves the strip out (10 s at most),
+//       and stays until the program is ended
 //
 // The window is scaled back by taking each picture pixel's colour at the centre of its place in
 // the window (the 4:3 view inside any bars). Everything the player sees is compared, the game's
@@ -349,6 +350,26 @@ int Panel(Display* dpy, int height) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
     XMapWindow(dpy, dock);
     XFlush(dpy);
+    // Ready once the window manager keeps windows off the strip: its work area (_NET_WORKAREA,
+    // x y w h of the first desktop) ends above it.
+    const Atom workarea = XInternAtom(dpy, "_NET_WORKAREA", False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool ready = false; !ready && std::chrono::steady_clock::now() < until;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy, root, workarea, 0, 4, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            type == XA_CARDINAL && format == 32 && items == 4) {
+            const auto* area = reinterpret_cast<const long*>(data);
+            ready = area[1] + area[3] <= screen_h - height;
+        }
+        if (data != nullptr) XFree(data);
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
     for (;;) {
         XEvent e;
         XNextEvent(dpy, &e);
