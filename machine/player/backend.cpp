@@ -298,7 +298,22 @@ uint64_t backend_now_us() {
 }
 
 void backend_wait_until_us(uint64_t until_us) {
-    sleep_until(until_us, false);
+    if (!timing_log_on()) {
+        sleep_until(until_us, false);
+    } else {
+        // A delay waits tick by tick: the waits up to a tick are marked, so that the last wait
+        // of each delay can be told apart.
+        const bool to_tick = until_us == machine_next_tick_us();
+        const uint64_t now = backend_now_us();
+        const uint64_t asked_us = until_us > now ? until_us - now : 0;
+        const uint64_t started_us = timing_clock_us();
+        sleep_until(until_us, false);
+        char what[64];
+        std::snprintf(what, sizeof what, "wait %llu %llu%s",
+                      static_cast<unsigned long long>(asked_us),
+                      static_cast<unsigned long long>(started_us), to_tick ? " tick" : "");
+        timing_log(what, timing_clock_us());
+    }
     machine_run_due_ticks();
 }
 
