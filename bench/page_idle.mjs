@@ -45,6 +45,8 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { letterbox, pagePoint } from "../web/test/images.mjs";
+import { frame_slide, keepTimingLog, merge, slide, timingLog, transitionEnd }
+  from "../web/test/timing_log.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const { values: args } = parseArgs({
@@ -111,7 +113,6 @@ function serve(folder) {
 // pressed and the pointer's moves are noted as they reach the window, for the time from each
 // to the next picture, and the time each of the page's audio contexts has been running.
 function watchPage() {
-  globalThis.lightrecallTimingLog = [];
   let first = null;
   let callbacks = 0;
   let audio_callbacks = 0;
@@ -305,17 +306,6 @@ function median(values) {
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 }
 
-// The game's timing log, as lines split into words (the first, the time in microseconds, as a
-// number).
-async function timingLog(look) {
-  const lines = await look("globalThis.lightrecallTimingLog");
-  return lines.map((l) => {
-    const w = l.split(" ");
-    w[0] = Number(w[0]);
-    return w;
-  });
-}
-
 // A fresh browser, and a page of it opened at url, watched; close() closes the browser.
 async function openPage(playwright, chromium_path, url,
                         { size = viewport, scale = 1, launch_args = [] } = {}) {
@@ -330,6 +320,7 @@ async function openPage(playwright, chromium_path, url,
   });
   try {
     const context = await browser.newContext({ viewport: size, deviceScaleFactor: scale });
+    await context.addInitScript(keepTimingLog);
     await context.addInitScript(watchPage);
     const page = await context.newPage();
     const errors = [];
@@ -442,7 +433,7 @@ async function measureIdle(playwright, chromium_path, url, { is_game, live_audio
     const audio_callbacks = (await look("globalThis.__audioCallbacks()")) - audio_before;
     const pictures = (await look("globalThis.__pictures()")) - pictures_before;
     const ran = (await look("globalThis.__audioRan()")) - ran_before;
-    const onsets = live_audio ? toneOnsets((await timingLog(look)).slice(log_before)) : [];
+    const onsets = live_audio ? toneOnsets((await timingLog(look).lines()).slice(log_before)) : [];
     const answered = is_game && !live_audio ? await answers(page, look) : {};
     p.check();
     return { ...between(before, after, s), callbacks: callbacks / s, pictures: pictures / s,
@@ -455,44 +446,13 @@ async function measureIdle(playwright, chromium_path, url, { is_game, live_audio
   }
 }
 
-// The transitions measured, as the game's timing log shows them: each of their steps ends with
-// a delay of one step's length, which the log shows as one wait or more (a delay waits tick by
-// tick), one right after the other. A wait longer than a tick is no delay's part but a
-// handler's own (a light's silent tone), and lengthens the transition by design; any other
-// wait longer than a step, or a pause between two waits, is the screen's next step.
-const transitions = [
-  { name: "Slide to the main menu", design_ms: 800, step_us: 4000 },
-  { name: "Merge of the instructions", design_ms: 500, step_us: 5000 },
-];
-const tick_us = 54925;
-const pause_us = 10000;  // longer than any step takes between its delays
-// The first instruction page's frame slide, waited for before the Merge.
-const frame_slide = { name: "Frame_Slide", design_ms: 1000, step_us: 6000 };
+// The transitions measured, and the canvas sizes.
+const transitions = [slide, merge];
 const canvas_sizes = [
   { name: "520 x 390", size: { width: 520, height: 390 }, scale: 1 },
   { name: "1170 x 876", size: { width: 390, height: 292 }, scale: 3 },
   { name: "1560 x 1170", size: { width: 520, height: 390 }, scale: 3 },
 ];
-
-// The transition t as the log shows it after the moment after_ms (the page's clock): its length
-// and its designed length, in ms; null while the log does not show its end.
-function transitionTime(log, after_ms, t) {
-  const waits = log.filter((w) => w[1] === "wait").map((w) => ({
-    end: w[0], asked: Number(w[2]), start: Number(w[3]) }));
-  const first = waits.findIndex((w) => w.start >= after_ms * 1000);
-  if (first < 0) return null;
-  let inside_us = 0;
-  for (let i = first + 1; i < waits.length; ++i) {
-    const w = waits[i];
-    const handler = w.asked > tick_us;
-    if (w.start - waits[i - 1].end > pause_us || (!handler && w.asked > t.step_us + 500)) {
-      return { ms: (waits[i - 1].end - waits[first].start) / 1000,
-               design_ms: t.design_ms + inside_us / 1000 };
-    }
-    if (handler) inside_us += w.asked;
-  }
-  return null;
-}
 
 // One run of the transitions at one canvas size: the intro's pages turned with keys (the
 // second turn slides the main menu in), INSTRUCTIONS clicked, the first instruction page
@@ -508,12 +468,11 @@ async function transitionRun(playwright, chromium_path, url, canvas) {
     await page.keyboard.press("a");  // the second intro page switches in
     await sleep(2500);
     // Each transition waited for as the log shows it, however long it takes.
+    const log = timingLog(look);
     const finished = async (after_ms, t) => {
-      for (const until = Date.now() + 30000; Date.now() < until; await sleep(100)) {
-        const found = transitionTime(await timingLog(look), after_ms, t);
-        if (found) return found;
-      }
-      throw new Error(`at ${canvas.name} the ${t.name} never ended`);
+      const found = await transitionEnd(log, after_ms, t);
+      if (!found) throw new Error(`at ${canvas.name} the ${t.name} never ended`);
+      return found;
     };
     const lastKey = async () => (await look("globalThis.__inputs('keydown')")).at(-1);
     await page.keyboard.press(" ");  // the main menu slides in
@@ -530,6 +489,28 @@ async function transitionRun(playwright, chromium_path, url, canvas) {
   } finally {
     await p.close();
   }
+}
+
+// The page's first key after an idle on its first page (the key that also starts its sound, as
+// browsers require a gesture for it), in a fresh browser for each idle: the time from the key to
+// the next picture.
+async function firstKeyRun(playwright, chromium_path, url) {
+  const figures = {};
+  for (const idle of idles) {
+    const p = await openPage(playwright, chromium_path, url);
+    try {
+      await sleep(idle * 1000);
+      await p.page.keyboard.press(" ");
+      await sleep(500);
+      const key = (await p.look("globalThis.__answers('keydown')")).at(-1);
+      if (key === null) throw new Error(`after ${idle} s no picture followed the first key`);
+      figures[`first_key_${idle}`] = key;
+      p.check();
+    } finally {
+      await p.close();
+    }
+  }
+  return figures;
 }
 
 // One run of the answers after idles: the main menu reached with keys, then for each idle:
@@ -655,7 +636,8 @@ async function main() {
       }
       if (parts.has("latency")) {
         note(`keys and the pointer after idles of ${idles.join(", ")} s`);
-        waited.game.push(await latencyRun(playwright, chromium_path, site.address));
+        const first = await firstKeyRun(playwright, chromium_path, site.address);
+        waited.game.push({ ...first, ...(await latencyRun(playwright, chromium_path, site.address)) });
       }
     }
   } finally {
@@ -728,11 +710,16 @@ async function main() {
   if (parts.has("latency")) {
     const rows = [];
     for (const idle of idles) {
+      rows.push([`first key after ${idle} s on the intro`, "ms", `first_key_${idle}`, "<= 8 ms",
+                 (a) => a <= 8]);
+    }
+    for (const idle of idles) {
       rows.push([`key -> picture after ${idle} s idle`, "ms", `key_${idle}`, "<= 8 ms", (a) => a <= 8]);
       rows.push([`pointer -> picture after ${idle} s idle`, "ms", `pointer_${idle}`, "<= 8 ms",
                  (a) => a <= 8]);
     }
-    table("The main menu's quit screen after idles, 960 x 720:", waited, rows, { versus: "" });
+    table("The first key on the intro after idles (a fresh page each), and the quit screen of the " +
+          "main menu after idles, 960 x 720:", waited, rows, { versus: "" });
   }
   if (idle.game.length)
     console.log(`  (Chromium's processes in the last idle run: ${idle.game.at(-1).processes} with ` +

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "machine/player/page.h"
+#include "machine/player/page_audio.h"
 #include "machine/player/square_voice.h"
 
 namespace {
@@ -51,6 +52,7 @@ void fill_audio(void* userdata, Uint8* stream, int len) {
 }  // namespace
 
 void audio_open() {
+    if constexpr (on_the_page) return page_audio_open();
     if (tried_open) return;
     tried_open = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -81,11 +83,15 @@ void audio_open() {
     SDL_PauseAudioDevice(id, 0);
 }
 
-void audio_set_frequency(unsigned freq) { speaker_freq.store(freq, std::memory_order_relaxed); }
+void audio_set_frequency(unsigned freq) {
+    if constexpr (on_the_page) return page_audio_set_frequency(freq);
+    speaker_freq.store(freq, std::memory_order_relaxed);
+}
 
 void audio_watch(audio_watcher w) { watcher.store(w); }
 
 void audio_close() {
+    if constexpr (on_the_page) return page_audio_close();
     speaker_freq.store(0, std::memory_order_relaxed);
     if (device) {
         device.reset();

@@ -1,0 +1,194 @@
+// The page's picture (page_picture.h). The bodies of the EM_JS functions are JavaScript, which
+// clang-format would take for C++; they are written without optional chaining and
+// destructuring, which this emscripten's minifier cannot carry through.
+#include "machine/player/page_picture.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int picture_w = 320;
+constexpr int picture_h = 200;
+
+// The picture as the canvas takes it: bytes red, green, blue, alpha.
+std::array<uint32_t, picture_w * picture_h> rgba{};
+
+// Module.pagePicture: the picture's canvas and how it draws, the picture last handed over, and
+// the animation frame asked for, if any.
+//
+// With WebGL the canvas has the device pixels of the picture's place and the GPU draws the
+// picture into it in one pass, sharply: each device pixel takes the colour of the picture pixel
+// it lies on, or, where it straddles the edge between two, a mix of both in the share it covers
+// of each (linear filtering, sampled where that share says). Without WebGL a 2D canvas holds the
+// picture at whole multiples of its size, each pixel a block, and the browser scales that
+// canvas to its place linearly, which blends only where two blocks meet.
+//
+// clang-format off
+EM_JS(int, make_picture_canvas, (int w, int h), {
+    const sdl = Module.canvas;
+    if (!sdl) return 0;
+    const canvas = document.getElementById("picture") || document.createElement("canvas");
+    canvas.id = "picture";
+    if (!canvas.isConnected) sdl.after(canvas);
+    Object.assign(canvas.style, {position: "fixed", pointerEvents: "none", display: "block",
+                                 margin: "0", padding: "0", imageRendering: "auto"});
+    const image = new ImageData(w, h);
+    const p = {canvas, image, frame: 0, place: "", draw: null};
+    const options = {alpha: false, antialias: false, depth: false, stencil: false,
+                     premultipliedAlpha: false, preserveDrawingBuffer: false};
+    const gl = canvas.getContext("webgl", options);
+    // The size the canvas holds for a place of pw x ph device pixels.
+    let backing = null;
+    let paint = null;
+    if (gl) {
+        const shader = (type, text) => {
+            const s = gl.createShader(type);
+            gl.shaderSource(s, text);
+            gl.compileShader(s);
+            return s;
+        };
+        const program = gl.createProgram();
+        gl.attachShader(program, shader(gl.VERTEX_SHADER,
+            "attribute vec2 corner; varying vec2 at;" +
+            "void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5;" +
+            " gl_Position = vec4(corner, 0.0, 1.0); }"));
+        gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+            "precision highp float; uniform sampler2D picture; uniform vec2 size;" +
+            " uniform vec2 scale; varying vec2 at;" +
+            "void main() { vec2 texel = at * size; vec2 edge = floor(texel + 0.5);" +
+            " vec2 share = clamp((texel - edge) * scale + 0.5, 0.0, 1.0);" +
+            " gl_FragColor = texture2D(picture, (edge - 0.5 + share) / size); }"));
+        gl.linkProgram(program);
+        gl.useProgram(program);
+        const corners = gl.createBuffer();
+        gl.bindBuffer(gl.ARRAY_BUFFER, corners);
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]),
+                      gl.STATIC_DRAW);
+        const corner = gl.getAttribLocation(program, "corner");
+        gl.enableVertexAttribArray(corner);
+        gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+        gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+        gl.uniform1i(gl.getUniformLocation(program, "picture"), 0);
+        gl.uniform2f(gl.getUniformLocation(program, "size"), w, h);
+        const scale = gl.getUniformLocation(program, "scale");
+        const pixels = new Uint8Array(image.data.buffer);
+        backing = (pw, ph) => ({w: pw, h: ph});
+        paint = () => {
+            gl.viewport(0, 0, canvas.width, canvas.height);
+            gl.uniform2f(scale, canvas.width / w, canvas.height / h);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+            gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        };
+        // A lost context comes back empty: it is made again and the picture drawn once more.
+        if (!canvas.keepsItsContext) {
+            canvas.keepsItsContext = true;
+            canvas.addEventListener("webglcontextlost", (e) => e.preventDefault());
+            canvas.addEventListener("webglcontextrestored", () => {
+                const last = Module.pagePicture;
+                if (!last || last.canvas !== canvas) return;
+                if (make_picture_canvas(w, h)) {
+                    Module.pagePicture.image.data.set(last.image.data);
+                    Module.pagePicture.show();
+                }
+            });
+        }
+    } else {
+        const ctx = canvas.getContext("2d", {alpha: false});
+        const small = document.createElement("canvas");
+        small.width = w;
+        small.height = h;
+        const small_ctx = small.getContext("2d");
+        if (!ctx || !small_ctx) return 0;
+        backing = (pw, ph) => ({w: w * Math.max(1, Math.ceil(pw / w)),
+                                h: h * Math.max(1, Math.ceil(ph / h))});
+        paint = () => {
+            small_ctx.putImageData(image, 0, 0);
+            ctx.imageSmoothingEnabled = false;
+            ctx.drawImage(small, 0, 0, canvas.width, canvas.height);
+        };
+    }
+    // At the animation frame: the canvas placed over the 4:3 place in SDL's canvas, to whole
+    // device pixels, and the picture drawn.
+    p.draw = () => {
+        p.frame = 0;
+        const box = sdl.getBoundingClientRect();
+        const ratio = devicePixelRatio || 1;
+        const W = Math.max(1, Math.round(box.width * ratio));
+        const H = Math.max(1, Math.round(box.height * ratio));
+        let x = 0, y = 0, pw = W, ph = H;
+        if (W * 3 > H * 4) {
+            pw = Math.floor(H * 4 / 3);
+            x = Math.floor((W - pw) / 2);
+        } else {
+            ph = Math.floor(W * 3 / 4);
+            y = Math.floor((H - ph) / 2);
+        }
+        const size = backing(pw, ph);
+        if (canvas.width !== size.w || canvas.height !== size.h) {
+            canvas.width = size.w;
+            canvas.height = size.h;
+        }
+        const place = [(Math.round(box.left * ratio) + x) / ratio,
+                       (Math.round(box.top * ratio) + y) / ratio, pw / ratio, ph / ratio]
+                          .map((v) => v + "px");
+        if (p.place !== place.join()) {
+            p.place = place.join();
+            Object.assign(canvas.style, {left: place[0], top: place[1], width: place[2],
+                                         height: place[3]});
+        }
+        paint();
+    };
+    p.show = () => {
+        if (!p.frame) p.frame = requestAnimationFrame(p.draw);
+    };
+    canvas.hidden = false;
+    Module.pagePicture = p;
+    return 1;
+});
+
+EM_JS(void, hand_picture_over, (const uint8_t* pixels, int bytes), {
+    const p = Module.pagePicture;
+    if (!p) return;
+    p.image.data.set(HEAPU8.subarray(pixels, pixels + bytes));
+    p.show();
+});
+
+EM_JS(void, hide_picture_canvas, (), {
+    const p = Module.pagePicture;
+    if (!p) return;
+    if (p.frame) cancelAnimationFrame(p.frame);
+    p.frame = 0;
+    p.canvas.hidden = true;
+    Module.pagePicture = null;
+});
+
+EM_JS(int, main_pointer_is_coarse, (), {
+    return globalThis.matchMedia && matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+// clang-format on
+
+}  // namespace
+
+bool page_picture_open() { return make_picture_canvas(picture_w, picture_h) != 0; }
+
+void page_picture_show(std::span<const uint32_t> rgb) {
+    const size_t n = std::min(rgb.size(), rgba.size());
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = rgb[i];
+        rgba[i] = 0xFF000000u | (p & 0x00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+    hand_picture_over(reinterpret_cast<const uint8_t*>(rgba.data()),
+                      static_cast<int>(rgba.size() * sizeof(uint32_t)));
+}
+
+void page_picture_close() { hide_picture_canvas(); }
+
+bool page_points_with_fingers() { return main_pointer_is_coarse() != 0; }

@@ -1,0 +1,30 @@
+// The page's picture (page_picture.cpp, compiled for the page alone): the game's present hands
+// the 320 x 200 picture to the page, and the browser draws it at its next animation frame, so
+// that a present costs the game's flow only the copy of one small picture, whatever the size of
+// the screen, and the canvas is drawn at most once a frame.
+//
+// The picture is drawn on a canvas of its own that lies over the picture's 4:3 place in SDL's
+// canvas (which takes the input and draws nothing), at whole multiples of 320 and 200 device
+// pixels, each picture pixel a block of them; the browser then scales that canvas to its place
+// with linear filtering, which blends only where two blocks meet: sharp pixels, all of one
+// size, as the game's window has them. The desktop's build names these functions only in an
+// `if constexpr (on_the_page)`.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Makes the picture's canvas, over the canvas of SDL's window (Module.canvas). False when the
+// page cannot draw on a canvas.
+bool page_picture_open();
+
+// Hands over a picture of 320 x 200 pixels of 0x00RRGGBB, which the browser draws at its next
+// animation frame (a later picture handed over before then takes its place).
+void page_picture_show(std::span<const uint32_t> rgb);
+
+// Hides the picture's canvas (the window closed).
+void page_picture_close();
+
+// Whether the page's main pointer is a finger (a touch screen's), as the page's CSS asks it:
+// (pointer: coarse).
+bool page_points_with_fingers();
