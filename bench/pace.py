@@ -104,7 +104,7 @@ def play(build, display, turns, slow):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = wait_for("the window", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^lightrecall$"],
+            ["xdotool", "search", "--onlyvisible", "--name", "^Light Recall$"],
             capture_output=True, text=True, env=env).stdout.split()[:1])[0]
         os.environ["DISPLAY"] = display
         xdo("windowfocus", "--sync", window)

@@ -19,10 +19,10 @@ std::array<uint32_t, picture_w * picture_h> rgba{};
 // Module.pagePicture: the picture's canvas and how it draws, the picture last handed over, and
 // the animation frame asked for, if any.
 //
-// With WebGL the canvas has the device pixels of the picture's place and the GPU draws the
-// picture into it in one pass, sharply: each device pixel takes the colour of the picture pixel
+// With WebGL the canvas lies over SDL's, with as many pixels, and the GPU draws the picture into
+// its place in one pass, sharply, the bars black: each device pixel takes the colour of the picture pixel
 // it lies on, or, where it straddles the edge between two, a mix of both in the share it covers
-// of each (linear filtering, sampled where that share says). Without WebGL a 2D canvas holds the
+// of each (the two read exactly, at their centres, and mixed in the shader). Without WebGL a 2D canvas holds the
 // picture at whole multiples of its size, each pixel a block, and the browser scales that
 // canvas to its place linearly, which blends only where two blocks meet.
 //
@@ -40,7 +40,10 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
     const options = {alpha: false, antialias: false, depth: false, stencil: false,
                      premultipliedAlpha: false, preserveDrawingBuffer: false};
     const gl = canvas.getContext("webgl", options);
-    // The size the canvas holds for a place of pw x ph device pixels.
+    // Whether the canvas lies over the whole of SDL's canvas, with the same pixels, and draws
+    // the bars too; else it lies over the picture's place alone, with backing(pw, ph) pixels
+    // for a place of pw x ph device pixels.
+    let whole = false;
     let backing = null;
     let paint = null;
     if (gl) {
@@ -58,9 +61,12 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
         gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
             "precision highp float; uniform sampler2D picture; uniform vec2 size;" +
             " uniform vec2 scale; varying vec2 at;" +
+            "vec4 pixel(vec2 p) { return texture2D(picture, p / size); }" +
             "void main() { vec2 texel = at * size; vec2 edge = floor(texel + 0.5);" +
             " vec2 share = clamp((texel - edge) * scale + 0.5, 0.0, 1.0);" +
-            " gl_FragColor = texture2D(picture, (edge - 0.5 + share) / size); }"));
+            " vec4 top = mix(pixel(edge + vec2(-0.5, -0.5)), pixel(edge + vec2(0.5, -0.5)), share.x);" +
+            " vec4 bottom = mix(pixel(edge + vec2(-0.5, 0.5)), pixel(edge + vec2(0.5, 0.5)), share.x);" +
+            " gl_FragColor = mix(top, bottom, share.y); }"));
         gl.linkProgram(program);
         gl.useProgram(program);
         const corners = gl.createBuffer();
@@ -71,8 +77,8 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
         gl.enableVertexAttribArray(corner);
         gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
         gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
-        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
@@ -80,10 +86,13 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
         gl.uniform2f(gl.getUniformLocation(program, "size"), w, h);
         const scale = gl.getUniformLocation(program, "scale");
         const pixels = new Uint8Array(image.data.buffer);
-        backing = (pw, ph) => ({w: pw, h: ph});
-        paint = () => {
+        gl.clearColor(0, 0, 0, 1);
+        whole = true;
+        paint = (x, y, pw, ph) => {
             gl.viewport(0, 0, canvas.width, canvas.height);
-            gl.uniform2f(scale, canvas.width / w, canvas.height / h);
+            gl.clear(gl.COLOR_BUFFER_BIT);
+            gl.viewport(x, canvas.height - y - ph, pw, ph);
+            gl.uniform2f(scale, pw / w, ph / h);
             gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
             gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
         };
@@ -115,8 +124,8 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
             ctx.drawImage(small, 0, 0, canvas.width, canvas.height);
         };
     }
-    // At the animation frame: the canvas placed over the 4:3 place in SDL's canvas, to whole
-    // device pixels, and the picture drawn.
+    // At the animation frame: the canvas placed over SDL's canvas, or over the 4:3 place in it,
+    // to whole device pixels, and the picture drawn.
     p.draw = () => {
         p.frame = 0;
         const box = sdl.getBoundingClientRect();
@@ -131,20 +140,21 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
             ph = Math.floor(W * 3 / 4);
             y = Math.floor((H - ph) / 2);
         }
-        const size = backing(pw, ph);
+        const size = whole ? {w: W, h: H} : backing(pw, ph);
         if (canvas.width !== size.w || canvas.height !== size.h) {
             canvas.width = size.w;
             canvas.height = size.h;
         }
-        const place = [(Math.round(box.left * ratio) + x) / ratio,
-                       (Math.round(box.top * ratio) + y) / ratio, pw / ratio, ph / ratio]
+        const place = (whole ? [box.left, box.top, box.width, box.height]
+                             : [(Math.round(box.left * ratio) + x) / ratio,
+                                (Math.round(box.top * ratio) + y) / ratio, pw / ratio, ph / ratio])
                           .map((v) => v + "px");
         if (p.place !== place.join()) {
             p.place = place.join();
             Object.assign(canvas.style, {left: place[0], top: place[1], width: place[2],
                                          height: place[3]});
         }
-        paint();
+        paint(x, y, pw, ph);
     };
     p.show = () => {
         if (!p.frame) p.frame = requestAnimationFrame(p.draw);

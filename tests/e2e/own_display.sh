@@ -53,7 +53,7 @@ start_game() {
 
 # Waits for the game's window to show; its id in $window.
 wait_for_window() {
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^lightrecall$' | head -n1) ||
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Light Recall$' | head -n1) ||
         fail "no window came up: $(cat "$work/game.log")"
     xdotool windowfocus --sync "$window"
 }

@@ -138,7 +138,7 @@ window=""
 start_game() {
     (cd "$data" && exec "$build/lightrecall") >"$work/game.log" 2>&1 &
     game_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^lightrecall$' | head -n1) ||
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Light Recall$' | head -n1) ||
         fail "no window came up: $(cat "$work/game.log")"
     xdotool windowfocus --sync "$window"
     park_pointer

@@ -42,7 +42,7 @@ const pause_us = 10000;  // longer than any step takes between its delays
 export function transitionTime(log, after_ms, t) {
   const waits = log.filter((w) => w[1] === "wait").map((w) => ({
     end: w[0], asked: Number(w[2]), start: Number(w[3]) }));
-  const first = waits.findIndex((w) => w.start >= after_ms * 1000);
+  const first = waits.findIndex((w) => w.start >= after_ms * 1000 && w.asked <= t.step_us + 500);
   if (first < 0) return null;
   let inside_us = 0;
   for (let i = first + 1; i < waits.length; ++i) {
