@@ -320,7 +320,7 @@ async function play(browser, address, work,
       } else if (s.move) {
         const p = pagePoint(rect, Math.floor(s.move.x / 2), s.move.y);
         await page.mouse.move(p.x, p.y, { steps: 2 });
-        console.log("  a mouse moved: the arrow is drawn again");
+        console.log("  a mouse moved over it");
       } else {
         // The screen is up and shows the pointer: a click now counts, also during the screen's
         // half-second wait before it first looks at the mouse.
@@ -393,8 +393,15 @@ async function fullscreenButton(page, look) {
   const box = await page.locator("#fullscreen").boundingBox();
   if (box.width < 44 || box.height < 44)
     fail(`the fullscreen button is only ${box.width} x ${box.height}`);
-  // Where the black bar is too narrow for it, it shows only while the pointer is near.
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2, { steps: 2 });
+  // Where the black bar is too narrow for it, it shows only while the pointer is near, and
+  // until then a click or a tap there is the game's.
+  const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const under = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("[id]")?.id,
+                                    centre);
+  const tucked = await page.evaluate(() => document.getElementById("fullscreen").matches(".tucked"));
+  if (tucked && under !== "canvas")
+    fail(`the hidden fullscreen button takes the clicks over the picture (${under})`);
+  await page.mouse.move(centre.x, centre.y, { steps: 2 });
   await page.click("#fullscreen");
   await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null,
                              { timeout: 5000 }).catch(() => fail("the fullscreen button did nothing"));

@@ -3,7 +3,7 @@
 // landscape, three to one) the intro's last page slides the main menu in (0.8 s by design), a
 // tap on NEW GAME a quarter past that length after NEXT must choose it, BACK leads to the main
 // menu again, INSTRUCTIONS to the first instruction page, and a key merges the second one in
-// (0.5 s by design). The game's timing log must show each transition within a third of its
+// (0.5 s by design). The game's timing log must show each transition within a fifth of its
 // designed length; the bench (bench/page_idle.sh) measures them against the design's 10 %.
 import { pagePoint, letterbox } from "./images.mjs";
 import { keepTimingLog, merge, slide, timingLog, transitionEnd } from "./timing_log.mjs";
@@ -29,7 +29,7 @@ const sizes = [
   { name: "1560 x 1170", viewport: { width: 520, height: 390 }, scale: 3 },
 ];
 const tap_after = 1.25;  // the tap after NEXT, in the Slide's designed lengths
-const longest = 4 / 3;  // what a transition may take, in its designed lengths
+const longest = 1.2;  // what a transition may take, in its designed lengths
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
