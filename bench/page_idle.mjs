@@ -130,9 +130,12 @@ function watchPage() {
   });
   for (const type of Object.keys(inputs))
     addEventListener(type, () => inputs[type].push(performance.now()), { capture: true });
+  // A message that only carries a line of the timing log is the bench's own doing.
   const counted = (fn, audio = false) => typeof fn !== "function" ? fn : function (...a) {
-    ++callbacks;
-    if (audio) ++audio_callbacks;
+    if (!(audio && a[0]?.data?.timing)) {
+      ++callbacks;
+      if (audio) ++audio_callbacks;
+    }
     return fn.apply(this, a);
   };
   for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
