@@ -494,20 +494,48 @@ async function transitionRun(playwright, chromium_path, url, canvas) {
   }
 }
 
+// An idle of about idle_s seconds: longer by a random part of a blink cycle (16 ticks), so that
+// the moment the idle ends falls anywhere in the cycle of the blinking lights, whose tones hold
+// the game's flow for their 80 ms (the tick's handler sounds them, as on the PC).
+const blink_cycle_ms = 16 * 54.925;
+let idle_seed = 4321;
+function idleMs(idle_s) {
+  idle_seed = (idle_seed * 1103515245 + 12345) % 2147483648;
+  return idle_s * 1000 + (idle_seed / 2147483648) * blink_cycle_ms;
+}
+
+// Whether the moment t_ms (the page's clock) fell within a tick handler's wait, as the log shows
+// it: a light's tone, during which the game takes no key.
+const tick_us = 54925;
+function inTone(log, t_ms) {
+  return log.some((w) => w[1] === "wait" && Number(w[2]) > tick_us && Number(w[3]) <= t_ms * 1000 &&
+                         w[0] >= t_ms * 1000);
+}
+
+// The answer to the last input of a type: the time to the next picture, once it has come.
+async function lastAnswer(look, type) {
+  for (const until = Date.now() + 2000; Date.now() < until; await sleep(50)) {
+    const answer = (await look(`globalThis.__answers('${type}')`)).at(-1);
+    if (answer !== null && answer !== undefined) return answer;
+  }
+  return null;
+}
+
 // The page's first key after an idle on its first page (the key that also starts its sound, as
 // browsers require a gesture for it), in a fresh browser for each idle: the time from the key to
 // the next picture.
 async function firstKeyRun(playwright, chromium_path, url) {
-  const figures = {};
+  const figures = { first_key_tones: 0 };
   for (const idle of idles) {
     const p = await openPage(playwright, chromium_path, url);
     try {
-      await sleep(idle * 1000);
+      await sleep(idleMs(idle));
       await p.page.keyboard.press(" ");
-      await sleep(500);
-      const key = (await p.look("globalThis.__answers('keydown')")).at(-1);
+      const key = await lastAnswer(p.look, "keydown");
       if (key === null) throw new Error(`after ${idle} s no picture followed the first key`);
       figures[`first_key_${idle}`] = key;
+      const at = (await p.look("globalThis.__inputs('keydown')")).at(-1);
+      if (inTone(await timingLog(p.look).lines(), at)) ++figures.first_key_tones;
       p.check();
     } finally {
       await p.close();
@@ -523,6 +551,7 @@ async function latencyRun(playwright, chromium_path, url) {
   const p = await openPage(playwright, chromium_path, url);
   try {
     const { page, look } = p;
+    const log = timingLog(look);
     await sleep(1500);
     await page.keyboard.press(" ");
     await sleep(2500);
@@ -530,16 +559,17 @@ async function latencyRun(playwright, chromium_path, url) {
     await sleep(2500);
     const parked = await p.at(10, 60);
     await page.mouse.move(parked.x, parked.y);
-    const figures = {};
+    const figures = { key_tones: 0 };
     for (const idle of idles) {
-      await sleep(idle * 1000);
+      await sleep(idleMs(idle));
       await page.keyboard.press("q");
-      const key = (await look("globalThis.__answers('keydown')")).at(-1);
-      await sleep(idle * 1000);
+      const key = await lastAnswer(look, "keydown");
+      if (inTone(await log.lines(), (await look("globalThis.__inputs('keydown')")).at(-1)))
+        ++figures.key_tones;
+      await sleep(idleMs(idle));
       const to = await p.at(20 + (idle % 7), 70);
       await page.mouse.move(to.x, to.y);
-      await sleep(200);
-      const move = (await look("globalThis.__answers('mousemove')")).at(-1);
+      const move = await lastAnswer(look, "mousemove");
       if (key === null || move === null)
         throw new Error(`after ${idle} s no picture followed the ${key === null ? "key" : "move"}`);
       figures[`key_${idle}`] = key;
@@ -716,13 +746,16 @@ async function main() {
       rows.push([`first key after ${idle} s on the intro`, "ms", `first_key_${idle}`, "<= 8 ms",
                  (a) => a <= 8]);
     }
+    rows.push(["  keys that came in a light's tone", "", "first_key_tones"]);
     for (const idle of idles) {
       rows.push([`key -> picture after ${idle} s idle`, "ms", `key_${idle}`, "<= 8 ms", (a) => a <= 8]);
       rows.push([`pointer -> picture after ${idle} s idle`, "ms", `pointer_${idle}`, "<= 8 ms",
                  (a) => a <= 8]);
     }
+    rows.push(["  keys that came in a light's tone", "", "key_tones"]);
     table("The first key on the intro after idles (a fresh page each), and the quit screen of the " +
-          "main menu after idles, 960 x 720:", waited, rows, { versus: "" });
+          "main menu after idles (each idle a random part of a blink cycle longer), 960 x 720:",
+          waited, rows, { versus: "" });
   }
   if (idle.game.length)
     console.log(`  (Chromium's processes in the last idle run: ${idle.game.at(-1).processes} with ` +

@@ -689,6 +689,7 @@ void display_textures_lost() {
 
 void display_toggle_fullscreen() {
     if (!display) return;
+    if constexpr (on_the_page) return page_toggle_fullscreen();
     display_state& d = *display;
     SDL_Window* w = d.window.get();
     draw_all_again(d);

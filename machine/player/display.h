@@ -5,6 +5,7 @@
 // but never sooner than one display refresh after the last present; an unchanged picture is
 // never presented again. Where a GPU renders, it scales the picture; without one (a software
 // OpenGL), SDL's software renderer is used and the picture is scaled once, in one sharp pass.
+// On the page a present hands the picture to the page, which draws it (page_picture.h).
 #pragma once
 
 #include <SDL.h>

@@ -20,11 +20,11 @@ std::array<uint32_t, picture_w * picture_h> rgba{};
 // the animation frame asked for, if any.
 //
 // With WebGL the canvas lies over SDL's, with as many pixels, and the GPU draws the picture into
-// its place in one pass, sharply, the bars black: each device pixel takes the colour of the picture pixel
-// it lies on, or, where it straddles the edge between two, a mix of both in the share it covers
-// of each (the two read exactly, at their centres, and mixed in the shader). Without WebGL a 2D canvas holds the
-// picture at whole multiples of its size, each pixel a block, and the browser scales that
-// canvas to its place linearly, which blends only where two blocks meet.
+// its place in one pass, sharply, the bars black: each device pixel takes the colour of the picture
+// pixel it lies on, or, where it straddles the edge between two, a mix of both in the share it
+// covers of each (the two read exactly, at their centres, and mixed in the shader). Without WebGL a
+// 2D canvas holds the picture at whole multiples of its size, each pixel a block, and the browser
+// scales that canvas to its place linearly, which blends only where two blocks meet.
 //
 // clang-format off
 EM_JS(int, make_picture_canvas, (int w, int h), {
@@ -180,6 +180,14 @@ EM_JS(void, hide_picture_canvas, (), {
     Module.pagePicture = null;
 });
 
+EM_JS(void, toggle_page_fullscreen, (), {
+    if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+        document.documentElement.requestFullscreen().catch(() => {});
+    }
+});
+
 EM_JS(int, main_pointer_is_coarse, (), {
     return globalThis.matchMedia && matchMedia("(pointer: coarse)").matches ? 1 : 0;
 });
@@ -200,5 +208,7 @@ void page_picture_show(std::span<const uint32_t> rgb) {
 }
 
 void page_picture_close() { hide_picture_canvas(); }
+
+void page_toggle_fullscreen() { toggle_page_fullscreen(); }
 
 bool page_points_with_fingers() { return main_pointer_is_coarse() != 0; }

@@ -1,13 +1,14 @@
 // The page's picture (page_picture.cpp, compiled for the page alone): the game's present hands
 // the 320 x 200 picture to the page, and the browser draws it at its next animation frame, so
 // that a present costs the game's flow only the copy of one small picture, whatever the size of
-// the screen, and the canvas is drawn at most once a frame.
+// the screen, and the picture is drawn at most once a frame.
 //
-// The picture is drawn on a canvas of its own that lies over the picture's 4:3 place in SDL's
-// canvas (which takes the input and draws nothing), at whole multiples of 320 and 200 device
-// pixels, each picture pixel a block of them; the browser then scales that canvas to its place
-// with linear filtering, which blends only where two blocks meet: sharp pixels, all of one
-// size, as the game's window has them. The desktop's build names these functions only in an
+// It is drawn on a canvas of its own over SDL's canvas (which takes the input and draws
+// nothing), sharply: with WebGL at the screen's own pixels, each pixel the colour of the picture
+// pixel it lies on or, across an edge, a mix of the two in the share it covers of each, as the
+// desktop's software path draws; without WebGL at whole multiples of the picture's size, each
+// picture pixel a block, which the browser scales to its place linearly, blending only where
+// two blocks meet. The desktop's build names these functions only in an
 // `if constexpr (on_the_page)`.
 #pragma once
 
@@ -24,6 +25,10 @@ void page_picture_show(std::span<const uint32_t> rgb);
 
 // Hides the picture's canvas (the window closed).
 void page_picture_close();
+
+// Alt+Enter: the whole page in fullscreen, or back (SDL's own fullscreen would show its canvas
+// alone, without the picture's).
+void page_toggle_fullscreen();
 
 // Whether the page's main pointer is a finger (a touch screen's), as the page's CSS asks it:
 // (pointer: coarse).

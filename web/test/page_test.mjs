@@ -2,10 +2,11 @@
 // 127.0.0.1 as make web-run serves it, and played six times:
 //
 // - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
-//   fullscreen button, the main menu, QUIT and YES clicked, the two last pages turned, and the
-//   notice that the game has ended; on the way, the keys go to the canvas, the tab keeps its
-//   title, the sound starts with the first key, not before, sleeps once the sound is switched
-//   off on the main menu (M), and wakes at the first tone after it is switched on again;
+//   fullscreen button and Alt+Enter, the main menu, QUIT and YES clicked, the two last pages
+//   turned, and the notice that the game has ended; on the way, the keys go to the canvas, the
+//   tab keeps its title, the sound starts with the first key, not before, sleeps once the
+//   sound is switched off on the main menu (M), and wakes at the first tone after it is
+//   switched on again;
 // - without WebGL (the page draws on a 2D canvas), in a window taller than 4:3: the intro, the
 //   main menu, then B and the notice;
 // - on a phone-sized touch screen (390 x 844, three device pixels to one): the intro, a tap on
@@ -306,6 +307,7 @@ async function play(browser, address, work,
       }
       if (i === 1 && webgl && !touch) {
         await fullscreenButton(page, look);
+        await altEnter(page, cdp, look, s, work);
         // The button took the pointer to the corner: back where the machine has it.
         const p = pagePoint(rect, Math.floor(parked.x / 2), parked.y);
         await page.mouse.move(p.x, p.y, { steps: 2 });
@@ -410,6 +412,21 @@ async function fullscreenButton(page, look) {
     fail("after the fullscreen button the keys do not go to the canvas");
   await page.evaluate(() => document.exitFullscreen());
   console.log("  the fullscreen button works");
+}
+
+// Alt+Enter puts the whole page in fullscreen, where the picture shows as before, and leaves it.
+async function altEnter(page, cdp, look, s, work) {
+  const full = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
+  await page.keyboard.press("Alt+Enter");
+  for (const until = Date.now() + 5000; (await full()) === null && Date.now() < until;)
+    await page.waitForTimeout(50);
+  if ((await full()) !== "HTML") fail(`Alt+Enter made ${await full()} fullscreen, not the page`);
+  await waitForScreen(cdp, look, s, work, 1, page);
+  await page.keyboard.press("Alt+Enter");
+  for (const until = Date.now() + 5000; (await full()) !== null && Date.now() < until;)
+    await page.waitForTimeout(50);
+  if ((await full()) !== null) fail("Alt+Enter did not leave fullscreen");
+  console.log("  Alt+Enter: the page in fullscreen, the picture as before, and back");
 }
 
 main().catch((e) => {
