@@ -367,9 +367,11 @@ async function openPage(playwright, chromium_path, url,
 // The game's answers to input, after the idle measure: a key turns each of the two intro pages
 // (the time from the key to the next picture, the page's first change), then the pointer moves
 // over the main menu, where the game draws its arrow, every 30 to 70 ms (the time from each
-// move to the next picture). The same moves in every run.
+// move to the next picture). The same moves in every run. Each key comes a random part of a
+// blink cycle after the idle (idleMs).
 async function answers(page, look) {
   for (let turn = 0; turn < 2; ++turn) {
+    await sleep(idleMs(0));
     await page.keyboard.press(" ");
     await sleep(key_gap_ms);
   }
