@@ -369,7 +369,16 @@ bool output_size(display_state& d, int& w, int& h) {
 bool draw(display_state& d) {
     convert_picture(d);
     if constexpr (on_the_page) {
-        page_picture_show(d.rgb);
+        // Only the part that changed since the last picture handed over, all of it after
+        // anything that may have spoilt the canvas.
+        picture_part part;
+        if (d.drawn_whole) {
+            const output_area a = changed_area(d.rgb, d.rgb_drawn);
+            part = {a.cols.first, a.rows.first, a.cols.end, a.rows.end};
+        }
+        d.rgb_drawn = d.rgb;
+        d.drawn_whole = true;
+        page_picture_show(d.rgb, part);
         return true;
     }
     int out_w = 0;

@@ -189,10 +189,13 @@ EM_JS(void, close_the_speaker, (), {
 // clang-format on
 
 unsigned speaker_freq = 0;
+bool opened = false;
 
 }  // namespace
 
 void page_audio_open() {
+    if (opened) return;
+    opened = true;
     const square_voice_settings voice;
     open_the_speaker(voice.peak, voice.edge_ms, page_audio_sleep_after_ms, timing_log_on());
 }
@@ -206,4 +209,5 @@ void page_audio_set_frequency(unsigned freq) {
 void page_audio_close() {
     close_the_speaker();
     speaker_freq = 0;
+    opened = false;
 }

@@ -36,7 +36,8 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
     Object.assign(canvas.style, {position: "fixed", pointerEvents: "none", display: "block",
                                  margin: "0", padding: "0", imageRendering: "auto"});
     const image = new ImageData(w, h);
-    const p = {canvas, image, frame: 0, place: "", draw: null};
+    // dirty: the part of the picture (x0 to x1, y0 to y1) that changed since it was last drawn.
+    const p = {canvas, image, frame: 0, place: "", draw: null, dirty: null};
     const options = {alpha: false, antialias: false, depth: false, stencil: false,
                      premultipliedAlpha: false, preserveDrawingBuffer: false};
     const gl = canvas.getContext("webgl", options);
@@ -118,10 +119,16 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
         if (!ctx || !small_ctx) return 0;
         backing = (pw, ph) => ({w: w * Math.max(1, Math.ceil(pw / w)),
                                 h: h * Math.max(1, Math.ceil(ph / h))});
-        paint = () => {
-            small_ctx.putImageData(image, 0, 0);
+        // Only the part of the picture that changed is drawn again (a light that blinks costs
+        // its own pixels, in the page and in the browser's compositing), all of it when the
+        // canvas has been made anew.
+        paint = (x, y, pw, ph, resized) => {
+            const d = resized || !p.dirty ? {x0: 0, y0: 0, x1: w, y1: h} : p.dirty;
+            const kx = canvas.width / w, ky = canvas.height / h;
+            small_ctx.putImageData(image, 0, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
             ctx.imageSmoothingEnabled = false;
-            ctx.drawImage(small, 0, 0, canvas.width, canvas.height);
+            ctx.drawImage(small, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, d.x0 * kx, d.y0 * ky,
+                          (d.x1 - d.x0) * kx, (d.y1 - d.y0) * ky);
         };
     }
     // At the animation frame: the canvas placed over SDL's canvas, or over the 4:3 place in it,
@@ -141,7 +148,8 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
             y = Math.floor((H - ph) / 2);
         }
         const size = whole ? {w: W, h: H} : backing(pw, ph);
-        if (canvas.width !== size.w || canvas.height !== size.h) {
+        const resized = canvas.width !== size.w || canvas.height !== size.h;
+        if (resized) {
             canvas.width = size.w;
             canvas.height = size.h;
         }
@@ -154,7 +162,8 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
             Object.assign(canvas.style, {left: place[0], top: place[1], width: place[2],
                                          height: place[3]});
         }
-        paint(x, y, pw, ph);
+        paint(x, y, pw, ph, resized);
+        p.dirty = null;
     };
     p.show = () => {
         if (!p.frame) p.frame = requestAnimationFrame(p.draw);
@@ -164,10 +173,15 @@ EM_JS(int, make_picture_canvas, (int w, int h), {
     return 1;
 });
 
-EM_JS(void, hand_picture_over, (const uint8_t* pixels, int bytes), {
+EM_JS(void, hand_picture_over,
+      (const uint8_t* pixels, int bytes, int x0, int y0, int x1, int y1), {
     const p = Module.pagePicture;
     if (!p) return;
     p.image.data.set(HEAPU8.subarray(pixels, pixels + bytes));
+    const d = p.dirty;
+    p.dirty = d ? {x0: Math.min(d.x0, x0), y0: Math.min(d.y0, y0), x1: Math.max(d.x1, x1),
+                   y1: Math.max(d.y1, y1)}
+                : {x0, y0, x1, y1};
     p.show();
 });
 
@@ -197,14 +211,16 @@ EM_JS(int, main_pointer_is_coarse, (), {
 
 bool page_picture_open() { return make_picture_canvas(picture_w, picture_h) != 0; }
 
-void page_picture_show(std::span<const uint32_t> rgb) {
+void page_picture_show(std::span<const uint32_t> rgb, const picture_part& changed) {
+    if (changed.x0 >= changed.x1 || changed.y0 >= changed.y1) return;
     const size_t n = std::min(rgb.size(), rgba.size());
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = rgb[i];
         rgba[i] = 0xFF000000u | (p & 0x00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
     }
     hand_picture_over(reinterpret_cast<const uint8_t*>(rgba.data()),
-                      static_cast<int>(rgba.size() * sizeof(uint32_t)));
+                      static_cast<int>(rgba.size() * sizeof(uint32_t)), changed.x0, changed.y0,
+                      changed.x1, changed.y1);
 }
 
 void page_picture_close() { hide_picture_canvas(); }

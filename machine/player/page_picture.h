@@ -19,9 +19,16 @@
 // page cannot draw on a canvas.
 bool page_picture_open();
 
-// Hands over a picture of 320 x 200 pixels of 0x00RRGGBB, which the browser draws at its next
-// animation frame (a later picture handed over before then takes its place).
-void page_picture_show(std::span<const uint32_t> rgb);
+// Where a picture differs from the last one handed over: columns x0 to x1 - 1, rows y0 to y1 - 1
+// (all of it: 0, 0, 320, 200).
+struct picture_part {
+    int x0 = 0, y0 = 0, x1 = 320, y1 = 200;
+};
+
+// Hands over a picture of 320 x 200 pixels of 0x00RRGGBB that differs from the last one in the
+// part changed (nothing when that is empty), which the browser draws at its next animation frame
+// (a later picture handed over before then takes its place).
+void page_picture_show(std::span<const uint32_t> rgb, const picture_part& changed);
 
 // Hides the picture's canvas (the window closed).
 void page_picture_close();
