@@ -392,8 +392,10 @@ async function answers(page, look) {
   const seen = moves.filter((m) => m !== null);
   if (seen.length < pointer_moves / 2)
     throw new Error(`the game showed ${seen.length} pictures for ${pointer_moves} pointer moves`);
-  return { key: median(keys), pointer: median(seen), pointer_max: Math.max(...seen),
-           pointer_unseen: moves.length - seen.length };
+  const log = await timingLog(look).lines();
+  const key_tones = (await look("globalThis.__inputs('keydown')")).filter((t) => inTone(log, t));
+  return { key: keys, key_tones: key_tones.length, pointer: median(seen),
+           pointer_max: Math.max(...seen), pointer_unseen: moves.length - seen.length };
 }
 
 // The tones the game asked for in the log, each with the time to the first audio that holds it.
@@ -609,8 +611,9 @@ const line = (a, b, c, d, e, f = "") =>
 // Prints rows of figures: [what, unit, key, goal, meets(a, b)], where b is the floor's median
 // (none for the rows in alone). The ratio column is the floor's, or, for rows with a ratio key,
 // the median of that figure.
+// A figure that a run holds as a list (each key's answer, say) counts each of its values.
 function table(title, runs, rows, { alone = [], versus = "the floor page" } = {}) {
-  const figure = (who, key) => runs[who] ? stats(runs[who].map((run) => run[key])) : null;
+  const figure = (who, key) => runs[who] ? stats(runs[who].flatMap((run) => run[key])) : null;
   console.log("");
   console.log(title);
   console.log(line("measure", "the game's page", versus, "ratio", "goal"));
@@ -683,7 +686,7 @@ async function main() {
   const mode = args.webgl ? "WebGL on SwiftShader" : "no WebGL: a 2D canvas";
   console.log("");
   console.log(`The page in headless Chromium (${mode}), rounds: ${rounds}; median (min-max) over the ` +
-              "runs, ratio of the medians.");
+              "runs (over every key of every run for the keys), ratio of the medians.");
   const cpu = ["CPU, renderer + GPU processes", "%", "cpu", "<= 1.5x the floor", (a, b) => a <= 1.5 * b];
   const wakeups = ["the page's wakeups a second", "/s", "callbacks", "<= 25 /s", (a) => a <= 25];
   if (parts.has("idle")) {
@@ -702,11 +705,12 @@ async function main() {
       ["renderer's resident memory", "MB", "renderer_mb"],
       ["navigation -> first picture", "ms", "navigation"],
       ["  less the game's 0.6 s fade", "ms", "startup"],
-      ["key -> next picture (intro)", "ms", "key", "<= 8 ms", (a) => a <= 8],
+      ["key -> picture (intro), each key", "ms", "key", "<= 8 ms", (a) => a <= 8],
+      ["  keys that came in a light's tone", "", "key_tones"],
       ["pointer move -> picture, median", "ms", "pointer", "<= 8 ms", (a) => a <= 8],
       ["  max", "ms", "pointer_max"],
       ["  moves with no picture", "", "pointer_unseen"],
-    ], { alone: ["startup", "key", "pointer", "pointer_max", "pointer_unseen"] });
+    ], { alone: ["startup", "key", "key_tones", "pointer", "pointer_max", "pointer_unseen"] });
   }
   if (parts.has("audio")) {
     table(`Idle ${seconds} s at a time with its sound started (a click on the first page), the ` +
