@@ -14,6 +14,7 @@
 
 #include "machine/common/backend.h"
 #include "machine/player/page.h"
+#include "machine/player/page_audio.h"
 #include "machine/player/square_voice.h"
 
 namespace {
@@ -88,7 +89,6 @@ void say_no_sound() {
 // driver (SDL_AUDIODRIVER), and kept only where it has somewhere to play: a PipeWire that does
 // not serve the sound (one that only shares screens, say) has no sinks.
 bool start_pipewire() {
-    if constexpr (on_the_page) return false;
     if (const char* asked = SDL_getenv("SDL_AUDIODRIVER"); asked != nullptr && *asked != '\0')
         return false;
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
@@ -121,8 +121,7 @@ void open_the_device() {
     want.freq = audio_pacing.sample_rate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = static_cast<Uint16>(on_the_page ? audio_pacing.page_buffer_samples
-                                                   : audio_pacing.buffer_samples);
+    want.samples = static_cast<Uint16>(audio_pacing.buffer_samples);
     want.callback = fill_audio;
     want.userdata = voice.get();
     SDL_AudioSpec have{};
@@ -142,17 +141,12 @@ void open_the_device() {
 }
 
 // Lets the device go: it falls silent at once (its callback no longer runs) and is closed on a
-// thread of its own, which frees its voice once the callback can no longer use it. On the page,
-// where a close is quick and there are no threads, it is closed here.
+// thread of its own, which frees its voice once the callback can no longer use it.
 void let_the_device_go() {
     open_device gone = std::move(speaker.device);
     speaker.device = {};
     if (gone.id == 0) return;
     SDL_PauseAudioDevice(gone.id, 1);
-    if constexpr (on_the_page) {
-        SDL_CloseAudioDevice(gone.id);
-        return;
-    }
     closing.fetch_add(1);
     std::thread([id = gone.id, voice = std::move(gone.voice)]() mutable {
         SDL_CloseAudioDevice(id);
@@ -164,11 +158,13 @@ void let_the_device_go() {
 }  // namespace
 
 void audio_open() {
+    if constexpr (on_the_page) return page_audio_open();
     if (speaker.started) return;
     open_the_device();
 }
 
 void audio_set_frequency(unsigned freq) {
+    if constexpr (on_the_page) return page_audio_set_frequency(freq);
     const unsigned was = speaker_freq.exchange(freq, std::memory_order_relaxed);
     if (freq != 0) {
         if (speaker.device.id == 0 && !speaker.no_sound) open_the_device();
@@ -178,6 +174,7 @@ void audio_set_frequency(unsigned freq) {
 }
 
 uint64_t audio_keep_up() {
+    if constexpr (on_the_page) return UINT64_MAX;  // the page's audio sleeps by itself
     if (speaker.device.id == 0 || speaker_freq.load(std::memory_order_relaxed) != 0)
         return UINT64_MAX;
     const uint64_t close_at = speaker.silent_since_us + audio_pacing.keep_open_us;
@@ -187,12 +184,17 @@ uint64_t audio_keep_up() {
 }
 
 bool audio_leave() {
+    if constexpr (on_the_page) {
+        page_audio_close();
+        return true;
+    }
     speaker_freq.store(0, std::memory_order_relaxed);
     if (speaker.device.id != 0) SDL_PauseAudioDevice(speaker.device.id, 1);
     return speaker.device.id == 0 && closing.load() == 0;
 }
 
 void audio_close() {
+    if constexpr (on_the_page) return page_audio_close();
     speaker_freq.store(0, std::memory_order_relaxed);
     if (speaker.device.id != 0) {
         SDL_CloseAudioDevice(speaker.device.id);

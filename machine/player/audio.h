@@ -1,5 +1,5 @@
 // The speaker on the player's machine: an SDL audio device playing the square voice, open only
-// around the tones.
+// around the tones (on the page, the page's own audio: page_audio.h).
 //
 // Nothing of sound runs while no tone plays: the device opens at a tone (SDL's audio itself
 // starts with the first picture, so that a machine without sound says so once, at once) and
@@ -17,7 +17,6 @@
 struct audio_pacing_table {
     int sample_rate;          // samples a second asked of the device
     int buffer_samples;       // samples a buffer on the desktop
-    int page_buffer_samples;  // and on the page, which fills its buffers between the game's steps
     uint64_t keep_open_us;    // silence after a tone before the device closes
 };
 inline constexpr audio_pacing_table audio_pacing{
@@ -25,7 +24,6 @@ inline constexpr audio_pacing_table audio_pacing{
     // 21 ms: a tone that starts while the device is open is in the buffer after next at the
     // latest; a device opened for the tone takes it in its first buffer.
     1024,
-    512,
     // Past the tone's falling edge and the buffers on their way, shorter than the gap between
     // two blinking lights (0.88 s), so that the device runs only around their tones.
     150'000,

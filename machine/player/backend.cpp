@@ -181,11 +181,13 @@ void take_event(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             ++inputs_taken;
             if (timing_log_on()) timing_log("pointer", timing_clock_us());
+            display_pointer_by_finger(e.motion.which == SDL_TOUCH_MOUSEID);
             take_pointer(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             ++inputs_taken;
+            display_pointer_by_finger(e.button.which == SDL_TOUCH_MOUSEID);
             take_button(e.button);
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -290,6 +292,42 @@ void sleep_until(uint64_t until_us, bool wake_on_input) {
     }
 }
 
+// On the page a timer is aimed to the millisecond, and the page must not spin: a row of timed
+// waits, each starting right after the last one ended (a transition's steps, each with its
+// delay), keeps its pace instead by aiming each delay's end early by what the row has overrun
+// so far, so that the row as a whole lasts what its delays add up to. The waits up to a tick
+// (a delay waits tick by tick) keep their time: the tick's handler runs at it.
+struct page_row {
+    uint64_t last_end_us = 0;
+    int64_t overrun_us = 0;
+};
+page_row row;
+constexpr uint64_t row_gap_us = 1000;        // longer than a step's work between two of its delays
+constexpr int64_t most_overrun_us = 50'000;  // a longer hold-up is not made up for
+
+void page_timed_wait(uint64_t until_us) {
+    const uint64_t start = backend_now_us();
+    if (start - row.last_end_us > row_gap_us) row.overrun_us = 0;  // a new row
+    const bool to_tick = until_us == machine_next_tick_us();
+    const uint64_t asked = until_us > start ? until_us - start : 0;
+    const uint64_t early = to_tick ? 0 : std::min(static_cast<uint64_t>(row.overrun_us), asked);
+    sleep_until(until_us - early, false);
+    row.last_end_us = backend_now_us();
+    if (to_tick) return;
+    const int64_t over =
+        static_cast<int64_t>(row.last_end_us - start) - static_cast<int64_t>(asked);
+    row.overrun_us = std::clamp<int64_t>(row.overrun_us + over, 0, most_overrun_us);
+}
+
+// A timed wait of the game's (a delay, or a step of one).
+void timed_wait(uint64_t until_us) {
+    if constexpr (on_the_page) {
+        page_timed_wait(until_us);
+    } else {
+        sleep_until(until_us, false);
+    }
+}
+
 }  // namespace
 
 uint64_t backend_now_us() {
@@ -299,7 +337,22 @@ uint64_t backend_now_us() {
 }
 
 void backend_wait_until_us(uint64_t until_us) {
-    sleep_until(until_us, false);
+    if (!timing_log_on()) {
+        timed_wait(until_us);
+    } else {
+        // A delay waits tick by tick: the waits up to a tick are marked, so that the last wait
+        // of each delay can be told apart.
+        const bool to_tick = until_us == machine_next_tick_us();
+        const uint64_t now = backend_now_us();
+        const uint64_t asked_us = until_us > now ? until_us - now : 0;
+        const uint64_t started_us = timing_clock_us();
+        timed_wait(until_us);
+        char what[64];
+        std::snprintf(what, sizeof what, "wait %llu %llu%s",
+                      static_cast<unsigned long long>(asked_us),
+                      static_cast<unsigned long long>(started_us), to_tick ? " tick" : "");
+        timing_log(what, timing_clock_us());
+    }
     machine_run_due_ticks();
 }
 

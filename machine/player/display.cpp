@@ -19,6 +19,7 @@
 #include "machine/common/backend.h"
 #include "machine/player/display_lost.h"
 #include "machine/player/page.h"
+#include "machine/player/page_picture.h"
 #include "machine/player/scale.h"
 #include "machine/player/stop_signals.h"
 #include "machine/player/timing_log.h"
@@ -105,6 +106,8 @@ struct display_state {
     bool pictured = false;
     taken_picture now{};
     bool unshown = true;  // the picture taken has changed since the last present
+    // The player points with a finger: the game's arrow is not drawn over the picture.
+    bool finger = false;
     std::array<uint32_t, frame_w * frame_h> rgb{};
     // The software path: the picture the output holds, and whether it holds all of it, so that
     // a present draws only the part that changed.
@@ -157,7 +160,7 @@ void take_picture(display_state& d) {
         take(p.palette, palette, d.unshown);
     }
     take(p.mask, dac_pixel_mask(), d.unshown);
-    const bool pointer = mouse_pointer_visible();
+    const bool pointer = mouse_pointer_visible() && !d.finger;
     take(p.pointer, pointer, d.unshown);
     take(p.pointer_x, pointer ? mouse_x() : 0, d.unshown);
     take(p.pointer_y, pointer ? mouse_y() : 0, d.unshown);
@@ -356,14 +359,28 @@ bool all_black(display_state& d) {
 bool output_size(display_state& d, int& w, int& h) {
     if (d.x11)
         SDL_GetWindowSize(d.window.get(), &w, &h);
-    else if (SDL_GetRendererOutputSize(d.renderer.get(), &w, &h) != 0)
+    else if (!d.renderer || SDL_GetRendererOutputSize(d.renderer.get(), &w, &h) != 0)
         return false;
     return w > 0 && h > 0;
 }
 
-// Draws the picture as taken into the output; false when it cannot.
+// Draws the picture as taken into the output; false when it cannot. On the page, hands it to
+// the page, which draws it at the next animation frame.
 bool draw(display_state& d) {
     convert_picture(d);
+    if constexpr (on_the_page) {
+        // Only the part that changed since the last picture handed over, all of it after
+        // anything that may have spoilt the canvas.
+        picture_part part;
+        if (d.drawn_whole) {
+            const output_area a = changed_area(d.rgb, d.rgb_drawn);
+            part = {a.cols.first, a.rows.first, a.cols.end, a.rows.end};
+        }
+        d.rgb_drawn = d.rgb;
+        d.drawn_whole = true;
+        page_picture_show(d.rgb, part);
+        return true;
+    }
     int out_w = 0;
     int out_h = 0;
     if (!output_size(d, out_w, out_h)) return false;
@@ -517,6 +534,8 @@ renderer_choice choose_renderer() {
 }
 
 bool make_renderer(display_state& d, renderer_choice choice) {
+    // The page draws the picture itself, at the browser's animation frames (page_picture.h).
+    if constexpr (on_the_page) return page_picture_open();
     if (choice == renderer_choice::software) {
         d.x11 = x11_output_for(d.window.get());
         if (d.x11) return true;
@@ -539,7 +558,7 @@ bool make_renderer(display_state& d, renderer_choice choice) {
 
 bool present(display_state& d, uint64_t now_us) {
     if (!draw(d)) return false;
-    if (!d.x11) SDL_RenderPresent(d.renderer.get());
+    if (d.renderer) SDL_RenderPresent(d.renderer.get());
     if (timing_log_on()) {
         const uint64_t shown_us = timing_clock_us();
         if (!d.pictured)
@@ -615,6 +634,8 @@ bool display_open() {
     if (d->x11) {
         d->software = true;
         d->renderer_name = "xlib";
+    } else if (on_the_page) {
+        d->renderer_name = "page";
     } else {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(d->renderer.get(), &info);
@@ -628,6 +649,8 @@ bool display_open() {
     // Characters come from the text the keyboard layout types.
     SDL_StartTextInput();
     update_refresh_rate(*d);
+    // A page on a touch screen is pointed at with fingers until a mouse moves.
+    if constexpr (on_the_page) d->finger = page_points_with_fingers();
     if (timing_log_on()) timing_log(("renderer " + d->renderer_name).c_str(), timing_clock_us());
     display = std::move(d);
     return true;
@@ -638,6 +661,7 @@ void display_close() {
     if (!display) return;
     SDL_ShowCursor(SDL_ENABLE);
     window_lost_watch(nullptr);  // the game's own end of its window
+    if constexpr (on_the_page) page_picture_close();
     display.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -693,6 +717,7 @@ void display_textures_lost() {
 
 void display_toggle_fullscreen() {
     if (!display) return;
+    if constexpr (on_the_page) return page_toggle_fullscreen();
     display_state& d = *display;
     SDL_Window* w = d.window.get();
     draw_all_again(d);
@@ -719,6 +744,10 @@ void display_toggle_fullscreen() {
     SDL_SetWindowBordered(w, SDL_FALSE);
     SDL_SetWindowPosition(w, bounds.x, bounds.y);
     SDL_SetWindowSize(w, bounds.w, bounds.h);
+}
+
+void display_pointer_by_finger(bool finger) {
+    if (display) display->finger = finger;
 }
 
 const char* display_renderer_name() { return display ? display->renderer_name.c_str() : ""; }

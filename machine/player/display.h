@@ -5,6 +5,7 @@
 // but never sooner than one display refresh after the last present; an unchanged picture is
 // never presented again. Where a GPU renders, it scales the picture; without one (a software
 // OpenGL), SDL's software renderer is used and the picture is scaled once, in one sharp pass.
+// On the page a present hands the picture to the page, which draws it (page_picture.h).
 #pragma once
 
 #include <SDL.h>
@@ -16,7 +17,8 @@
 
 // Opens the window (starting SDL's video), titled "Light Recall", with the system's cursor
 // hidden over it: 960 x 720, or smaller where that does not fit the screen with the window
-// manager's frame (see first_window). Returns false, with the reason on standard error, when no window can
+// manager's frame (see first_window). Returns false, with the reason on standard error, when
+// no window can
 // be made, or when SDL found no display and fell back to its offscreen or dummy driver without
 // SDL_VIDEODRIVER asking for it.
 bool display_open();
@@ -49,6 +51,13 @@ void display_textures_lost();
 // Alt+Enter: fullscreen on and off. Where a window manager runs, the desktop's fullscreen;
 // without one (a bare X server), the window made to cover its display, and back.
 void display_toggle_fullscreen();
+
+// Whether the player points with a finger (SDL's touch events and the mouse events it makes of
+// them) or with a mouse or pen. While a finger points, the game's arrow is not drawn over the
+// picture, since the finger is where the player points; the next move of a mouse or pen draws
+// it again. The game's own showing and hiding of the pointer still decide where it may be
+// drawn. A page on a touch screen starts with fingers.
+void display_pointer_by_finger(bool finger);
 
 // The renderer in use ("software", "opengl", ...), or "" when no window is open.
 const char* display_renderer_name();

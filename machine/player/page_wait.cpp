@@ -30,15 +30,43 @@ EM_JS(void, wait_on_the_page, (double ms), {
         for (const type of types) {
             addEventListener(type, () => { if (wait.wake) wait.wake(); }, {passive: true});
         }
+        // The timer, as short as asked: a browser makes a timeout wait at least 4 ms once
+        // timeouts have set timeouts five times in a row, as the game's waits do, each set from
+        // the last one's callback. The scheduler's delayed tasks have no such floor; where there
+        // are none, a short timeout is set from a message's task, which starts a new row.
+        if (globalThis.scheduler && scheduler.postTask && globalThis.TaskController) {
+            wait.after = (ms, fn) => {
+                const task = new TaskController();
+                scheduler.postTask(fn, {delay: ms, signal: task.signal}).catch(() => {});
+                return () => task.abort();
+            };
+        } else {
+            const channel = new MessageChannel();
+            const waiting = [];
+            channel.port1.onmessage = () => {
+                const entry = waiting.shift();
+                if (entry && !entry.cancelled) entry.timer = setTimeout(entry.fn, entry.ms);
+            };
+            wait.after = (ms, fn) => {
+                if (ms >= 4) {
+                    const timer = setTimeout(fn, ms);
+                    return () => clearTimeout(timer);
+                }
+                const entry = {fn, ms, timer: 0, cancelled: false};
+                waiting.push(entry);
+                channel.port2.postMessage(0);
+                return () => { entry.cancelled = true; clearTimeout(entry.timer); };
+            };
+        }
         Module.pageWait = wait;
     }
     const wait = Module.pageWait;
     Asyncify.handleSleep((resume) => {
         runtimeKeepalivePush();
-        const timer = setTimeout(() => wait.wake(), ms);
+        const cancel = wait.after(ms, () => wait.wake());
         wait.wake = () => {
             wait.wake = null;
-            clearTimeout(timer);
+            cancel();
             runtimeKeepalivePop();
             callUserCallback(resume);
         };

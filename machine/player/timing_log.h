@@ -1,11 +1,18 @@
-// Timestamps for measuring the player's machine from outside (bench/idle.sh): when the
-// environment variable LIGHTRECALL_TIMING_LOG names a file, each palette write, each pointer
-// move and each present is written there as one line, "<us> <what>" ("<us> palette <reg> <r>
-// <g> <b>", "<us> pointer", "<us> present" ("<us> present black" until the first picture that
-// is not all black), and the renderer chosen, "<us> renderer <name>",
-// when the window opens), in microseconds of the
-// system's monotonic clock (CLOCK_MONOTONIC), so that another program can line its own times up
-// with them. Off, and free, when the variable is not set.
+// Timestamps for measuring the player's machine from outside (bench/idle.sh, bench/pace.sh,
+// bench/page_idle.sh): when the log is on, each palette write, each pointer move, each present
+// and each timed wait of the game (a `delay`, or a step of one) is written as one line,
+// "<us> <what>": "<us> palette <reg> <r> <g> <b>", "<us> pointer", "<us> present" ("<us> present
+// black" until the first picture that is not all black), "<us> wait <asked_us> <started_us>" (at
+// the wait's end: how long it was asked to last, and when it started; "... tick" added for the
+// part of a delay that waits up to the next tick, so that each delay's last wait is the
+// unmarked one), and the renderer chosen,
+// "<us> renderer <name>", when the window opens. The times are microseconds of the system's
+// monotonic clock (CLOCK_MONOTONIC; on the page, the page's own clock, performance.now()), so
+// that another program can line its own times up with them.
+//
+// On the desktop the log is on when the environment variable LIGHTRECALL_TIMING_LOG names a
+// file; on the page, when the page holds an array `lightrecallTimingLog` before the game starts,
+// to which each line is added. Off, and free, otherwise.
 #pragma once
 
 #include <cstdint>

@@ -79,17 +79,20 @@ std::vector<int> typed_keys() {
     return keys;
 }
 
-void push_motion(int wx, int wy) {
+// A move of the mouse, or (which SDL_TOUCH_MOUSEID) the one SDL makes of a finger's.
+void push_motion(int wx, int wy, Uint32 which = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
     e.motion.x = wx;
     e.motion.y = wy;
     SDL_PushEvent(&e);
 }
 
-void push_button(uint8_t button, bool down, int wx, int wy) {
+void push_button(uint8_t button, bool down, int wx, int wy, Uint32 which = 0) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.which = which;
     e.button.button = button;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = wx;
@@ -199,6 +202,44 @@ TEST_F(PlayerMachine, DrawsThePointerOverThePictureOnlyWhileShown) {
     EXPECT_EQ(capture().at(481, 361), grey);
     for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// While a finger points (SDL's mouse events made of touches), the game's arrow is not drawn,
+// though the game shows it; the next move of a mouse or pen draws it again, and a tap hides it.
+TEST_F(PlayerMachine, TheArrowIsNotDrawnWhileAFingerPoints) {
+    std::memset(vga_memory, 7, sizeof vga_memory);
+    set_register(7, 20, 20, 20);
+    const uint32_t grey = 0x515151;
+    mouse(0);
+    mouse(1);
+    const struct {
+        const char* name;
+        std::function<void()> event;
+        bool drawn;
+    } steps[] = {
+        {"a mouse's move", [] { push_motion(480, 360); }, true},
+        {"a finger's move", [] { push_motion(480, 360, SDL_TOUCH_MOUSEID); }, false},
+        {"the mouse again", [] { push_motion(480, 360); }, true},
+        {"a finger's tap",
+         [] {
+             push_button(SDL_BUTTON_LEFT, true, 480, 360, SDL_TOUCH_MOUSEID);
+             push_button(SDL_BUTTON_LEFT, false, 480, 360, SDL_TOUCH_MOUSEID);
+         },
+         false},
+        {"a mouse's click",
+         [] {
+             push_button(SDL_BUTTON_LEFT, true, 480, 360);
+             push_button(SDL_BUTTON_LEFT, false, 480, 360);
+         },
+         true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.event();
+        for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
+        EXPECT_TRUE(mouse_pointer_visible()) << "the game's own showing is left alone";
+        EXPECT_EQ(capture().at(481, 361), step.drawn ? black : grey);
+    }
 }
 
 TEST_F(PlayerMachine, KeysReachTheKeyboardBufferAsTheLayoutTypesThem) {

@@ -99,19 +99,38 @@ export function pagePoint(rect, px, py) {
   };
 }
 
-// A screenshot of the whole canvas taken back to 320 x 200: each game pixel is read at its
-// centre, where the sharp scaling shows it unmixed.
+// A screenshot of the whole canvas taken back to 320 x 200: each game pixel is read from a
+// screen pixel that lies wholly on it, the one under its centre where there is one, since the
+// sharp scaling mixes only the screen pixels that straddle an edge between two game pixels.
+// Where the picture is scaled by less than 2, some game pixels have no such screen pixel: they
+// are marked in mixed, for a comparison to leave out.
 export function toGamePixels(shot) {
   const rect = letterbox(shot.width, shot.height);
   const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  const mixed = new Uint8Array(WIDTH * HEIGHT);
+  // The screen pixel along one extent that lies wholly on game pixel i, or -1.
+  const within = (i, first, extent, count) => {
+    const from = first + (i * extent) / count;
+    const to = first + ((i + 1) * extent) / count;
+    const centre = Math.floor((from + to) / 2);
+    if (centre >= from - 1e-9 && centre + 1 <= to + 1e-9) return centre;
+    const next = Math.ceil(from - 1e-9);
+    return next + 1 <= to + 1e-9 ? next : -1;
+  };
+  const columns = Array.from({ length: WIDTH }, (_, x) => within(x, rect.x, rect.w, WIDTH));
+  const rows = Array.from({ length: HEIGHT }, (_, y) => within(y, rect.y, rect.h, HEIGHT));
   for (let py = 0; py < HEIGHT; py++) {
     for (let px = 0; px < WIDTH; px++) {
-      const p = pagePoint(rect, px, py);
-      const from = (Math.floor(p.y) * shot.width + Math.floor(p.x)) * 3;
-      shot.rgb.copy(rgb, (py * WIDTH + px) * 3, from, from + 3);
+      const i = py * WIDTH + px;
+      if (columns[px] < 0 || rows[py] < 0) {
+        mixed[i] = 1;
+        continue;
+      }
+      const from = (rows[py] * shot.width + columns[px]) * 3;
+      shot.rgb.copy(rgb, i * 3, from, from + 3);
     }
   }
-  return { width: WIDTH, height: HEIGHT, rgb };
+  return { width: WIDTH, height: HEIGHT, rgb, mixed };
 }
 
 // Which game pixels a comparison leaves out: those drawn in the lights' palette registers

@@ -1,21 +1,29 @@
 // The page in headless Chromium, as a player takes it. The web build's site is served on
-// 127.0.0.1 as make web-run serves it, and played four times:
+// 127.0.0.1 as make web-run serves it, and played six times:
 //
 // - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
-//   fullscreen button, the main menu, QUIT and YES clicked, the two last pages turned, and the
-//   notice that the game has ended; on the way, the keys go to the canvas and the sound starts
-//   with the first key, not before;
-// - without WebGL (SDL draws on a 2D canvas), in a window taller than 4:3: the intro, the main
-//   menu, then B and the notice;
+//   fullscreen button and Alt+Enter, the main menu, QUIT and YES clicked, the two last pages
+//   turned, and the notice that the game has ended; on the way, the keys go to the canvas, the
+//   tab keeps its title, the sound starts with the first key, not before, sleeps once the
+//   sound is switched off on the main menu (M), and wakes at the first tone after it is
+//   switched on again;
+// - without WebGL (the page draws on a 2D canvas), in a window taller than 4:3: the intro, the
+//   main menu, then B and the notice;
 // - on a phone-sized touch screen (390 x 844, three device pixels to one): the intro, a tap on
-//   QUIT, a short touch (100 ms) on YES, the two last pages and the notice.
+//   QUIT, a mouse moved over the quit screen, a short touch (100 ms) on YES, the two last pages
+//   and the notice; the game's arrow is not drawn while fingers point, and is drawn once the
+//   mouse moves;
 // - on the same phone with the fingers alone, the key bar and taps, in portrait and turned to
 //   landscape (touch_run.mjs);
+// - the transitions at three canvas sizes, with a tap right after the main menu slides in
+//   (transition_run.mjs);
 // - offline after one visit, and with a new build put on the server (offline_run.mjs).
 //
 // Each screen is waited for by comparing the canvas, taken back to 320 x 200, with the virtual
 // machine's shot of the same screen (the replay tool's `shot` event), the game's pointer
-// included, leaving out only the blinking lights. No pass may show an error on the page.
+// included, leaving out only the blinking lights. Where fingers point, the machine's shots are
+// taken with its pointer off the picture (only its tip, in the bottom right pixel, is left out).
+// No pass may show an error on the page.
 //
 //   node page_test.mjs --web DIR --data DIR --replay PROGRAM [--chromium PROGRAM]
 //
@@ -33,6 +41,7 @@ import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGam
   from "./images.mjs";
 import { offlineRun } from "./offline_run.mjs";
 import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
+import { transition_way, transitionRun } from "./transition_run.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -68,6 +77,19 @@ const screens = [
   { name: "last page 1", picture: "tqordr5.pcx", shot_ms: 11500, key: "a" },
   { name: "last page 2", picture: "tqordr6.pcx", shot_ms: 13500, key: "a" },
 ];
+// The same way on a phone: no arrow under the fingers, until a mouse moves over the quit screen.
+const phone_screens = [
+  ...screens.slice(0, 3).map((s) => ({ ...s, arrow: false })),
+  { name: "quit screen", picture: "mainquit.pcx", shot_ms: 9500, move: { x: 200, y: 60 },
+    arrow: false },
+  { name: "quit screen, the mouse moved", picture: "mainquit.pcx", shot_ms: 10500,
+    click: { x: 318, y: 97 } },  // YES
+  { name: "last page 1", picture: "tqordr5.pcx", shot_ms: 12500, key: "a", arrow: false },
+  { name: "last page 2", picture: "tqordr6.pcx", shot_ms: 14500, key: "a", arrow: false },
+];
+// Where the virtual machine's pointer goes for a shot without the arrow: only its tip shows,
+// at the picture's last pixel.
+const off_the_picture = { x: 639, y: 199 };
 
 // A failure ends the test through main's clean-up (browser, server), with status 1.
 class TestFailure extends Error {}
@@ -84,22 +106,32 @@ function findChromium() {
   fail("no chromium on PATH (make test installs Debian's; --chromium or CHROMIUM names another)");
 }
 
+// The file a screen's shots are kept in.
+const shotFile = (s) => s.name.replace(/[ ,]+/g, "_");
+
 // The virtual machine's shots of every screen of a way, from a script of the same way through.
-function machineShots(work, way = screens) {
+// A screen with arrow: false is shot with the pointer off the picture. A way that ends leaves the
+// game, which must then end with status 0.
+function machineShots(work, way = screens, { ends = true } = {}) {
   const lines = [`at 0 move ${parked.x} ${parked.y}`];
   let t = 0;
   for (const s of way) {
-    lines.push(`at ${s.shot_ms} shot ${s.name.replace(/ /g, "_")}.png`);
+    if (s.arrow === false)
+      lines.push(`at ${s.shot_ms - 1} move ${off_the_picture.x} ${off_the_picture.y}`);
+    lines.push(`at ${s.shot_ms} shot ${shotFile(s)}.png`);
     t = s.shot_ms + 500;
-    lines.push(s.key ? `at ${t} key ${s.key}` : `at ${t} click ${s.click.x} ${s.click.y}`);
+    if (s.key) lines.push(`at ${t} key ${s.key}`);
+    else if (s.click) lines.push(`at ${t} click ${s.click.x} ${s.click.y}`);
+    else if (s.move) lines.push(`at ${t} move ${s.move.x} ${s.move.y}`);
   }
   lines.push(`until ${t + 5000}`);
   writeFileSync(join(work, "way.script"), lines.join("\n") + "\n");
   const record = execFileSync(resolve(args.replay), ["--data", resolve(args.data), "way.script"],
                               { cwd: work, encoding: "utf8" });
-  if (!/ exit 0$/m.test(record)) fail("the virtual machine's run did not end with status 0");
+  if (ends && !/ exit 0$/m.test(record))
+    fail(`the virtual machine's run in ${work} did not end with status 0`);
   for (const s of way) {
-    s.expected = decodePng(readFileSync(join(work, `${s.name.replace(/ /g, "_")}.png`)));
+    s.expected = decodePng(readFileSync(join(work, `${shotFile(s)}.png`)));
     s.indexes = decodePcx(readFileSync(join(resolve(args.data), s.picture)));
   }
 }
@@ -139,6 +171,7 @@ async function canvasPlace(look) {
 async function waitForScreen(cdp, look, s, work, scale, page) {
   const mask = maskFor(s.indexes);
   s.mask?.(mask);
+  if (s.arrow === false) mask[off_the_picture.y * 320 + Math.floor(off_the_picture.x / 2)] = 1;
   const until = Date.now() + screen_wait_ms;
   let last;
   for (;;) {
@@ -153,10 +186,10 @@ async function waitForScreen(cdp, look, s, work, scale, page) {
                                     { format: "png", clip: { ...clip, scale } })).data, "base64")
       : await page.screenshot({ clip });
     const seen = toGamePixels(decodePng(shot));
-    last = differences(seen, s.expected, mask);
+    last = differences(seen, s.expected, mask.map((m, i) => m | seen.mixed[i]));
     if (last.count === 0) return;
     if (Date.now() > until) {
-      const file = s.name.replace(/ /g, "_");
+      const file = shotFile(s);
       writeFileSync(join(work, `${file}-page.png`), shot);
       savePpm(join(work, `${file}-page.ppm`), seen);
       savePpm(join(work, `${file}-machine.ppm`), s.expected);
@@ -178,8 +211,11 @@ async function main() {
   }
   const work = mkdtempSync(join(tmpdir(), "lightrecall-page-"));
   machineShots(work);
-  mkdirSync(join(work, "touch"));
-  machineShots(join(work, "touch"), touch_way);
+  for (const [folder, way, ends] of [["phone", phone_screens, true], ["touch", touch_way, true],
+                                     ["transitions", transition_way, false]]) {
+    mkdirSync(join(work, folder));
+    machineShots(join(work, folder), way, { ends });
+  }
   prepareTouchWay();
 
   const { server, address } = await serve();
@@ -202,10 +238,15 @@ async function main() {
                  boss: true });
     console.log("On a phone's touch screen:");
     await play(await launch(["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]), address,
-               work, { viewport: { width: 390, height: 844 }, way: screens, touch: true });
+               join(work, "phone"), { viewport: { width: 390, height: 844 }, way: phone_screens,
+                                      touch: true });
     const webgl = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
     console.log("On a phone, with the fingers alone:");
-    await touchRun({ browser: await launch(webgl), address, work, waitForScreen, parked, fail });
+    await touchRun({ browser: await launch(webgl), address, work: join(work, "touch"),
+                     waitForScreen, parked, fail });
+    console.log("The transitions at three canvas sizes, with taps:");
+    await transitionRun({ browser: await launch(webgl), address, work: join(work, "transitions"),
+                          waitForScreen, fail });
     console.log("Offline, and a new build:");
     await offlineRun({ browser: await launch(webgl), web, work, here, serve, waitForScreen,
                        intro: screens[0], fail });
@@ -234,7 +275,8 @@ async function play(browser, address, work,
     const cdp = await context.newCDPSession(page);
     const look = async (expression) =>
       (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
-    const audio = () => look("String(globalThis.Module?.SDL2?.audioContext?.state)");
+    const audio = () => look("String(globalThis.Module?.pageAudio?.context.state)");
+    const sound_ran = () => look("!!globalThis.Module?.pageAudio?.ran");
     const opened = Date.now();
     await page.goto(address);
     if ((await look("!!document.createElement('canvas').getContext('webgl')")) !== webgl)
@@ -243,7 +285,8 @@ async function play(browser, address, work,
     for (const [i, s] of way.entries()) {
       await waitForScreen(cdp, look, s, work, scale, page);
       console.log(`  ${s.name}: as on the virtual machine` +
-                  (i === 0 ? `, ${Date.now() - opened} ms after the page was opened` : ""));
+                  (i === 0 ? `, ${Date.now() - opened} ms after the page was opened` : "") +
+                  (touch && s.arrow === false && !s.key ? ", no arrow under the finger" : ""));
       const { rect } = await canvasPlace(look);
       if (i === 0) {
         // The pointer where the machine has it; the game takes it now that its window is up.
@@ -257,11 +300,14 @@ async function play(browser, address, work,
         }
         if ((await look("document.activeElement?.id")) !== "canvas")
           fail("the canvas does not have the keyboard's focus");
-        if (!touch && (await audio()) !== "suspended")
+        if ((await look("document.title")) !== "Light Recall")
+          fail(`the tab's title is "${await look("document.title")}", not "Light Recall"`);
+        if (!touch && ((await audio()) !== "suspended" || (await sound_ran())))
           fail(`the sound runs before any key or click (${await audio()})`);
       }
       if (i === 1 && webgl && !touch) {
         await fullscreenButton(page, look);
+        await altEnter(page, cdp, look, s, work);
         // The button took the pointer to the corner: back where the machine has it.
         const p = pagePoint(rect, Math.floor(parked.x / 2), parked.y);
         await page.mouse.move(p.x, p.y, { steps: 2 });
@@ -270,8 +316,13 @@ async function play(browser, address, work,
         await page.keyboard.press("b");
         break;
       }
+      if (webgl && !touch && s.name === "main menu") await soundSleeps(page, audio);
       if (s.key) {
         await page.keyboard.press(s.key);
+      } else if (s.move) {
+        const p = pagePoint(rect, Math.floor(s.move.x / 2), s.move.y);
+        await page.mouse.move(p.x, p.y, { steps: 2 });
+        console.log("  a mouse moved over it");
       } else {
         // The screen is up and shows the pointer: a click now counts, also during the screen's
         // half-second wait before it first looks at the mouse.
@@ -288,12 +339,9 @@ async function play(browser, address, work,
         ++clicks;
       }
       if (i === 0 && !touch) {
-        let state = await audio();
-        for (const until = Date.now() + 5000; state !== "running" && Date.now() < until;) {
+        for (const until = Date.now() + 5000; !(await sound_ran()) && Date.now() < until;)
           await page.waitForTimeout(50);
-          state = await audio();
-        }
-        if (state !== "running") fail(`the first key did not start the sound (${state})`);
+        if (!(await sound_ran())) fail(`the first key did not start the sound (${await audio()})`);
         console.log("  the sound started with the first key");
       }
     }
@@ -310,6 +358,28 @@ async function play(browser, address, work,
   }
 }
 
+// The sound sleeps in silence: with the sound switched off (M) on the main menu (which takes the
+// key once it has waited its half second, and any tone sounding has ended), the page's audio
+// context is suspended, and stays so while the lights blink silently, a tone's time apart and
+// more; switched on again (M), the lights' next tone wakes it.
+async function soundSleeps(page, audio) {
+  await page.keyboard.press("m");
+  await page.waitForTimeout(1000);
+  for (const until = Date.now() + 2000; Date.now() < until;) {
+    const state = await audio();
+    if (state !== "suspended") fail(`the sound does not sleep in silence (${state})`);
+    await page.waitForTimeout(20);
+  }
+  await page.keyboard.press("m");
+  let state = await audio();
+  for (const until = Date.now() + 3000; state !== "running" && Date.now() < until;) {
+    await page.waitForTimeout(10);
+    state = await audio();
+  }
+  if (state !== "running") fail(`the lights' tones did not wake the sound (${state})`);
+  console.log("  the sound slept in silence and woke at the next tone");
+}
+
 // A finger on the screen for ms, then lifted.
 async function shortTouch(cdp, p, ms) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart",
@@ -318,10 +388,22 @@ async function shortTouch(cdp, p, ms) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
-// The fullscreen button puts the page in fullscreen, hides itself there and gives the keys back
-// to the canvas. (Headless Chromium keeps the window's size, and the page leaves fullscreen
+// The fullscreen button, as large as a finger, puts the page in fullscreen, hides itself there
+// and gives the keys back to the canvas. (Headless Chromium keeps the window's size, and the page leaves fullscreen
 // again for the rest of the way.)
 async function fullscreenButton(page, look) {
+  const box = await page.locator("#fullscreen").boundingBox();
+  if (box.width < 44 || box.height < 44)
+    fail(`the fullscreen button is only ${box.width} x ${box.height}`);
+  // Where the black bar is too narrow for it, it shows only while the pointer is near, and
+  // until then a click or a tap there is the game's.
+  const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const under = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest("[id]")?.id,
+                                    centre);
+  const tucked = await page.evaluate(() => document.getElementById("fullscreen").matches(".tucked"));
+  if (tucked && under !== "canvas")
+    fail(`the hidden fullscreen button takes the clicks over the picture (${under})`);
+  await page.mouse.move(centre.x, centre.y, { steps: 2 });
   await page.click("#fullscreen");
   await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null,
                              { timeout: 5000 }).catch(() => fail("the fullscreen button did nothing"));
@@ -330,6 +412,21 @@ async function fullscreenButton(page, look) {
     fail("after the fullscreen button the keys do not go to the canvas");
   await page.evaluate(() => document.exitFullscreen());
   console.log("  the fullscreen button works");
+}
+
+// Alt+Enter puts the whole page in fullscreen, where the picture shows as before, and leaves it.
+async function altEnter(page, cdp, look, s, work) {
+  const full = () => page.evaluate(() => document.fullscreenElement?.tagName ?? null);
+  await page.keyboard.press("Alt+Enter");
+  for (const until = Date.now() + 5000; (await full()) === null && Date.now() < until;)
+    await page.waitForTimeout(50);
+  if ((await full()) !== "HTML") fail(`Alt+Enter made ${await full()} fullscreen, not the page`);
+  await waitForScreen(cdp, look, s, work, 1, page);
+  await page.keyboard.press("Alt+Enter");
+  for (const until = Date.now() + 5000; (await full()) !== null && Date.now() < until;)
+    await page.waitForTimeout(50);
+  if ((await full()) !== null) fail("Alt+Enter did not leave fullscreen");
+  console.log("  Alt+Enter: the page in fullscreen, the picture as before, and back");
 }
 
 main().catch((e) => {

@@ -23,34 +23,40 @@ function maskRotatingColours(indexes) {
 }
 
 // The way, as the virtual machine is to play it: the key each button sends and the click a tap
-// makes (the mouse driver's x 0..639). The pointer starts where the page test parks it.
+// makes (the mouse driver's x 0..639). The pointer starts where the page test parks it; the
+// fingers point, so the game's arrow is never drawn (arrow: false), not even before the first
+// tap.
 export const touch_way = [
   { name: "intro1", picture: "tqintro1.pcx", shot_ms: 1500, key: "SPACE", bar: "next" },
   { name: "intro2", picture: "tqintro2.pcx", shot_ms: 3500, key: "m", bar: "sound" },
   { name: "main menu", picture: "tqmain.pcx", shot_ms: 7500, click: { x: 318, y: 150 } },
   { name: "hall of fame", picture: "lumofame.pcx", shot_ms: 9500, key: "q", bar: "quit" },
   { name: "quit screen", picture: "mainquit.pcx", shot_ms: 11500, key: "b", bar: "leave" },
-];
+].map((s) => ({ ...s, arrow: false }));
 
 function overlaps(a, b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// Where the picture stands on the page (the canvas's letterbox) and where the bar's buttons are,
-// in CSS pixels; fails if a button covers the picture or leaves the screen.
+// Where the picture stands on the page (the canvas's letterbox) and where the bar's buttons and
+// the fullscreen button are, in CSS pixels; fails if a button is smaller than a finger (44 x 44),
+// covers the picture (the fullscreen button only where it takes taps) or leaves the screen.
 async function layout(page, viewport, fail) {
   const boxes = await page.evaluate(() => {
     const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+    const full = document.getElementById("fullscreen");
     return { canvas: box(document.getElementById("canvas")),
-             buttons: [...document.querySelectorAll("#keys button")].map((b) => ({ key: b.dataset.key, ...box(b) })) };
+             buttons: [...document.querySelectorAll("#keys button")].map((b) => ({ key: b.dataset.key, ...box(b) })),
+             fullscreen: { key: "fullscreen", ...box(full),
+                           taps: getComputedStyle(full).pointerEvents !== "none" } };
   });
   const c = boxes.canvas;
   const inner = letterbox(c.w, c.h);
   const picture = { x: c.x + inner.x, y: c.y + inner.y, w: inner.w, h: inner.h };
   if (boxes.buttons.length !== 4) fail(`the key bar has ${boxes.buttons.length} buttons, not 4`);
-  for (const b of boxes.buttons) {
+  for (const b of [...boxes.buttons, boxes.fullscreen]) {
     if (b.w < 44 || b.h < 44) fail(`the ${b.key} button is only ${b.w} x ${b.h}`);
-    if (overlaps(b, picture)) fail(`the ${b.key} button covers the picture`);
+    if (overlaps(b, picture) && b.taps !== false) fail(`the ${b.key} button covers the picture`);
     if (b.x < 0 || b.y < 0 || b.x + b.w > viewport.width || b.y + b.h > viewport.height)
       fail(`the ${b.key} button is off the screen`);
   }
