@@ -47,8 +47,9 @@ struct open_device {
 };
 
 struct speaker_state {
-    bool started = false;   // SDL's audio is up (or was tried)
-    bool no_sound = false;  // there is no device to be had: tones pass in silence
+    bool started = false;     // SDL's audio is up (or was tried)
+    bool no_sound = false;    // there is no device to be had: tones pass in silence
+    bool open_again = false;  // the open waits for the last device's close to end
     open_device device;
     uint64_t silent_since_us = 0;  // when the speaker last fell silent, while the device is open
 };
@@ -57,6 +58,9 @@ speaker_state& speaker = *new speaker_state;
 
 // Devices let go and not yet closed, each on a thread of its own.
 std::atomic<int> closing{0};
+
+// How often an open that waits for a close is tried again.
+constexpr uint64_t open_again_every_us = 1000;
 
 // ALSA's library writes its own complaints to the terminal when it finds no sound card (nine
 // lines, before SDL can say there is no sound): the game says it once, in its own words. SDL
@@ -129,10 +133,16 @@ void open_the_device() {
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (id == 0) {
+        // A driver that plays one device at a time (SDL's dummy driver; a sound card opened
+        // directly) refuses while the last device is still closing: that is no lack of sound.
+        // The open is tried again at the next service points, until the close is over.
+        speaker.open_again = closing.load() > 0;
+        if (speaker.open_again) return;
         say_no_sound();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    speaker.open_again = false;
     // The callback has not run yet: the device is paused until it is told to play.
     voice->settings.sample_rate = have.freq;
     speaker.device = {id, std::move(voice)};
@@ -175,8 +185,15 @@ void audio_set_frequency(unsigned freq) {
 
 uint64_t audio_keep_up() {
     if constexpr (on_the_page) return UINT64_MAX;  // the page's audio sleeps by itself
-    if (speaker.device.id == 0 || speaker_freq.load(std::memory_order_relaxed) != 0)
-        return UINT64_MAX;
+    const bool tone = speaker_freq.load(std::memory_order_relaxed) != 0;
+    if (speaker.device.id == 0) {
+        // A tone whose open waited for a close: tried again while the tone lasts.
+        if (!speaker.open_again) return UINT64_MAX;
+        speaker.open_again = false;
+        if (tone) open_the_device();
+        return speaker.open_again ? backend_now_us() + open_again_every_us : UINT64_MAX;
+    }
+    if (tone) return UINT64_MAX;
     const uint64_t close_at = speaker.silent_since_us + audio_pacing.keep_open_us;
     if (backend_now_us() < close_at) return close_at;
     let_the_device_go();
@@ -204,6 +221,7 @@ void audio_close() {
     if (speaker.started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     speaker.started = false;
     speaker.no_sound = false;
+    speaker.open_again = false;
 }
 
 bool audio_device_open() { return speaker.device.id != 0; }

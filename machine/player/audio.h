@@ -7,7 +7,9 @@
 // a sound server has nothing of the game's to serve. Opening takes a millisecond or a few;
 // closing can take a fifth of a second or more (SDL waits for the sound server to ask for the
 // next buffer), so a device is closed on a short-lived thread of its own, silent from the
-// moment it is let go, and the game never waits for it.
+// moment it is let go, and the game never waits for it. Where the driver plays one device at
+// a time, a tone that comes while the last device is still closing starts once that close is
+// over, the game going on meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +17,9 @@
 
 // What is ours to choose about the sound.
 struct audio_pacing_table {
-    int sample_rate;          // samples a second asked of the device
-    int buffer_samples;       // samples a buffer on the desktop
-    uint64_t keep_open_us;    // silence after a tone before the device closes
+    int sample_rate;        // samples a second asked of the device
+    int buffer_samples;     // samples a buffer on the desktop
+    uint64_t keep_open_us;  // silence after a tone before the device closes
 };
 inline constexpr audio_pacing_table audio_pacing{
     48000,

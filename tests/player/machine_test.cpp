@@ -492,6 +492,41 @@ TEST_F(PlayerMachine, TheSoundDeviceRunsOnlyAroundTheTones) {
     EXPECT_FALSE(audio_device_open());
 }
 
+// SDL's dummy driver plays one device at a time, as a sound card opened directly does: a tone
+// that comes while the last device is still closing plays once that close is over, the game
+// going on meanwhile, and is no sign of a machine without sound.
+TEST_F(PlayerMachine, AToneWhileTheLastDeviceClosesPlaysOnceTheCloseIsOver) {
+    audio_close();
+    audio_watch(listen);
+    bool overlapped = false;
+    for (int round = 0; round < 20 && !overlapped; ++round) {
+        sound(440);
+        delay(20);
+        nosound();
+        ASSERT_TRUE(poll_until([] { return !audio_device_open(); })) << "never let go";
+        overlapped = audio_devices_closing() > 0;
+        if (!overlapped) continue;  // closed already: try again
+        {
+            std::lock_guard<std::mutex> hold(heard.lock);
+            heard.samples.clear();
+        }
+        testing::internal::CaptureStderr();
+        sound(440);
+        delay(150);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(audio_device_open()) << "the tone opened no device";
+        EXPECT_EQ(said, "");
+        std::lock_guard<std::mutex> hold(heard.lock);
+        EXPECT_TRUE(std::any_of(heard.samples.begin(), heard.samples.end(), [](float v) {
+            return v != 0.0f;
+        })) << "the tone was not heard";
+    }
+    nosound();
+    audio_watch(nullptr);
+    audio_close();
+    EXPECT_TRUE(overlapped) << "no tone came while a device was closing";
+}
+
 TEST_F(PlayerMachine, TheSpeakersToneReachesTheAudioCallback) {
     audio_watch(listen);
     sound(440);
