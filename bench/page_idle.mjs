@@ -71,6 +71,7 @@ const design_fade_ms = 600;
 const viewport = { width: 960, height: 720 };
 const key_gap_ms = 4000;  // from a key on an intro page until its next screen is up
 const pointer_moves = 60;
+const menu_keys = 8;  // keys on the main menu after the pointer's moves
 
 for (const f of ["site/index.html", "site/lightrecall.js", "floor/index.html",
                  "floor/lightrecall-floor.js"]) {
@@ -367,9 +368,10 @@ async function openPage(playwright, chromium_path, url,
 // The game's answers to input, after the idle measure: a key turns each of the two intro pages
 // (the time from the key to the next picture, the page's first change), then the pointer moves
 // over the main menu, where the game draws its arrow, every 30 to 70 ms (the time from each
-// move to the next picture). The same moves in every run. Each key comes a random part of a
-// blink cycle after the idle (idleMs).
-async function answers(page, look) {
+// move to the next picture; the same moves in every run), then Q opens the quit screen and NO
+// leads back, menu_keys times. Each key comes at a random point of the blink cycle (idleMs).
+async function answers(p) {
+  const { page, look } = p;
   for (let turn = 0; turn < 2; ++turn) {
     await sleep(idleMs(0));
     await page.keyboard.press(" ");
@@ -384,10 +386,19 @@ async function answers(page, look) {
     await page.mouse.move(random(viewport.width), random(viewport.height));
     await sleep(30 + random(41));
   }
+  // More keys, each at a random point of the blink cycle: Q on the main menu (the quit screen
+  // comes up at once), then NO.
+  for (let i = 0; i < menu_keys; ++i) {
+    await sleep(500 + idleMs(0));
+    await page.keyboard.press("q");
+    await sleep(800);
+    await p.click(159, 130);
+    await sleep(1200);
+  }
   await sleep(200);
   const keys = await look("globalThis.__answers('keydown')");
   const moves = await look("globalThis.__answers('mousemove')");
-  if (keys.length !== 2 || keys.includes(null))
+  if (keys.length !== 2 + menu_keys || keys.includes(null))
     throw new Error(`the game showed no new picture after a key: ${JSON.stringify(keys)}`);
   const seen = moves.filter((m) => m !== null);
   if (seen.length < pointer_moves / 2)
@@ -441,7 +452,7 @@ async function measureIdle(playwright, chromium_path, url, { is_game, live_audio
     const pictures = (await look("globalThis.__pictures()")) - pictures_before;
     const ran = (await look("globalThis.__audioRan()")) - ran_before;
     const onsets = live_audio ? toneOnsets((await timingLog(look).lines()).slice(log_before)) : [];
-    const answered = is_game && !live_audio ? await answers(page, look) : {};
+    const answered = is_game && !live_audio ? await answers(p) : {};
     p.check();
     return { ...between(before, after, s), callbacks: callbacks / s, pictures: pictures / s,
              audio_callbacks: audio_callbacks / s, audio_ran: (ran / 1000 / s) * 100,
@@ -502,10 +513,8 @@ async function transitionRun(playwright, chromium_path, url, canvas) {
 // the moment the idle ends falls anywhere in the cycle of the blinking lights, whose tones hold
 // the game's flow for their 80 ms (the tick's handler sounds them, as on the PC).
 const blink_cycle_ms = 16 * 54.925;
-let idle_seed = 4321;
 function idleMs(idle_s) {
-  idle_seed = (idle_seed * 1103515245 + 12345) % 2147483648;
-  return idle_s * 1000 + (idle_seed / 2147483648) * blink_cycle_ms;
+  return idle_s * 1000 + Math.random() * blink_cycle_ms;
 }
 
 // Whether the moment t_ms (the page's clock) fell within a tick handler's wait, as the log shows
@@ -705,7 +714,7 @@ async function main() {
       ["renderer's resident memory", "MB", "renderer_mb"],
       ["navigation -> first picture", "ms", "navigation"],
       ["  less the game's 0.6 s fade", "ms", "startup"],
-      ["key -> picture (intro), each key", "ms", "key", "<= 8 ms", (a) => a <= 8],
+      ["key -> picture, each key", "ms", "key", "<= 8 ms", (a) => a <= 8],
       ["  keys that came in a light's tone", "", "key_tones"],
       ["pointer move -> picture, median", "ms", "pointer", "<= 8 ms", (a) => a <= 8],
       ["  max", "ms", "pointer_max"],

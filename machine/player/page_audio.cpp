@@ -108,10 +108,11 @@ EM_JS(void, open_the_speaker, (double peak, double edge_ms, int sleep_after_ms, 
         const lines = globalThis.lightrecallTimingLog;
         if (Array.isArray(lines)) lines.push(Math.round(performance.now() * 1000) + " " + what);
     };
+    // Before the first gesture the browser would refuse (and say so): the gesture wakes it.
     const awake = () => {
         clearTimeout(a.sleep);
         a.sleep = 0;
-        if (context.state !== "running") context.resume().catch(() => {});
+        if (a.unlocked && context.state !== "running") context.resume().catch(() => {});
     };
     const asleep_later = () => {
         if (a.sleep || !a.unlocked) return;
