@@ -40,6 +40,7 @@ import { parseArgs } from "node:util";
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
 import { offlineRun } from "./offline_run.mjs";
+import { quickTapsRun } from "./quick_taps.mjs";
 import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
 import { transition_way, transitionRun } from "./transition_run.mjs";
 
@@ -244,6 +245,9 @@ async function main() {
     console.log("On a phone, with the fingers alone:");
     await touchRun({ browser: await launch(webgl), address, work: join(work, "touch"),
                      waitForScreen, parked, fail });
+    console.log("Quick taps during the flashes, on a phone:");
+    await quickTapsRun({ browser: await launch(webgl), address, work: join(work, "quick_taps"),
+                         data: resolve(args.data), machineShots, waitForScreen, fail });
     console.log("The transitions at three canvas sizes, with taps:");
     await transitionRun({ browser: await launch(webgl), address, work: join(work, "transitions"),
                           waitForScreen, fail });
