@@ -1,7 +1,7 @@
 // Quick taps during the flashes, on a phone (390 x 844, three device pixels to one, fingers
 // alone): a fast player's taps come while the game still flashes the answers before them, and
 // every one must be answered, in order, each with its own tone and flash; a wrong one misses at
-// its own place. Each case of the table plays a game of its own, all at once in one browser:
+// its own place. Each case of the table plays a game of its own, side by side in one browser:
 // the key bar's NEXT turns the intro's two pages, taps choose NEW GAME and the four lights, and
 // turns 1 to 3 are answered at a hand's pace, one tap after each flash. The sequence is read off
 // the game's timing log (its lights' palette writes), and turn 4 is answered with four quick
@@ -157,15 +157,16 @@ async function playCase(browser, address, work, c, waitForScreen, fail) {
       await waitForScreen(cdp, look, s, work, device_scale, page);
       await page.tap(`#keys [data-key="${s.bar}"]`);
     }
+    let chosen_us = 0;  // the page's time just before the tap on the four lights
     for (const s of [menu, boards]) {
       await waitForScreen(cdp, look, s, work, device_scale, page);
       // The screen shows the pointer just after its picture is up, and then waits half a
       // second before it looks at the mouse: a tap counts within that half second.
       await sleep(200);
       const p = pagePoint(await box(), Math.floor(s.click.x / 2), s.click.y);
+      chosen_us = (await pageNow()) * 1000;
       await page.touchscreen.tap(p.x, p.y);
     }
-    const chosen_us = (await pageNow()) * 1000;
 
     // The game starts with its picture, which brings its palette (the last register, 255,
     // written last); what the lights do is read from then on.
@@ -178,7 +179,10 @@ async function playCase(browser, address, work, c, waitForScreen, fail) {
         }
         const found = start >= 0 && test(lightsAndTones(lines, start + 1));
         if (found) return found;
-        if (Date.now() > until) failCase(`${what} never came`);
+        if (Date.now() > until) {
+          failCase(start < 0 ? `the game never started after the tap on the four lights`
+                             : `${what} never came`);
+        }
       }
     };
     // The n-th light lit (from 0), and when the same light went out after it.
@@ -306,14 +310,18 @@ export async function quickTapsRun({ browser, address, work, data, machineShots,
     mkdirSync(work, { recursive: true });
     machineShots(work, quick_taps_way, { ends: false });
     const started = Date.now();
-    const seen = await Promise.all(cases.map(async (c, i) => {
+    // Every game is played to its end, a failure or not, before the browser closes.
+    const results = await Promise.allSettled(cases.map(async (c, i) => {
       await sleep(i * game_apart_ms);
       return playCase(browser, address, work, c, waitForScreen, fail);
     }));
     for (const [i, c] of cases.entries()) {
-      console.log(`  ${c.name}:`);
-      for (const line of seen[i]) console.log(`    ${line}`);
+      const r = results[i];
+      console.log(`  ${c.name}:${r.status === "rejected" ? " FAILED" : ""}`);
+      for (const line of r.value ?? [r.reason.message]) console.log(`    ${line}`);
     }
+    const failed = results.find((r) => r.status === "rejected");
+    if (failed) throw failed.reason;
     const took_s = ((Date.now() - started) / 1000).toFixed(1);
     console.log(`  (the ${cases.length} games, side by side, took ${took_s} s)`);
   } finally {
