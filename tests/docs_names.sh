@@ -27,7 +27,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The tree's own text, the pages left out (a name only they hold is no name of the code).
-find . \( -name .git -o -name 'build*' -o -name node_modules -o -path ./docs \) -prune -o \
+find . \( -name .git -o -path './build*' -o -name node_modules -o -path ./docs \) -prune -o \
   -type f ! -name README.md ! -name '*.png' ! -name '*.pcx' ! -name '*.dat' -print >"$work/files"
 tr '\n' '\0' <"$work/files" | xargs -0 grep -IhoE '[A-Za-z_][A-Za-z0-9_]*' | sort -u >"$work/words"
 tr '\n' '\0' <"$work/files" | xargs -0 grep -IhoE -- '--[a-z][a-z0-9_-]*' | sort -u >"$work/options"
