@@ -162,6 +162,10 @@ check_span() {
       ;;
     *_fuzz) check_program "$span" ;;
     make) ;;
+    *.*) # a member, record.field
+      check_name "${span%%.*}"
+      check_name "${span#*.}"
+      ;;
     *) check_name "$span" ;;
   esac
 }
