@@ -137,7 +137,8 @@ check_command() {
       --gtest_filter=*) check_test_expression "${word#--gtest_filter=}" ;;
       --*) [ $ours = 1 ] && check_option "$word" ;;
       -D*=*) check_name "$(sed 's/^-D//; s/=.*//' <<<"$word")" ;;
-      */*) [[ $word == build*/* ]] && check_program "$word" || check_path "$word" ;;
+      build*/*) check_program "$word" ;;
+      */*) check_path "$word" ;;
     esac
   done
 }
@@ -172,7 +173,7 @@ check_span() {
 
 # The headings of a page, as the anchors links name them.
 anchors() {
-  grep -E '^#{1,6} ' "$1" | sed -E 's/^#+ //' | tr 'A-Z' 'a-z' | sed -E 's/[^a-z0-9 _-]//g; s/ /-/g'
+  grep -E '^#{1,6} ' "$1" | sed -E 's/^#+ //' | tr '[:upper:]' '[:lower:]' | sed -E 's/[^a-z0-9 _-]//g; s/ /-/g'
 }
 
 for page in "${pages[@]}"; do
@@ -184,7 +185,7 @@ for page in "${pages[@]}"; do
     span=${span#\`}
     span=${span%\`}
     check_span "$span"
-  done < <(tr '\n' ' ' <"$page" | grep -oE '`[^`]+`')
+  done < <(tr '\n' ' ' <"$page" | grep -oE "\`[^\`]+\`")
   # Indented command lines, with their comments left out (not the tables' rows).
   while IFS= read -r line; do
     line=${line%%  #*}
