@@ -21,12 +21,12 @@
 //   from the game's timing log, the time from each tone asked for to the first audio with the
 //   tone in it. Played into a sound server of the bench's own (bench/page_idle.sh starts
 //   PulseAudio on a null sink), as on a player's desktop.
-// - transitions: the intro's last page to the main menu (a Slide, 0.8 s by design) and the
+// - transitions: the intro's last page to the main menu (a Slide, 0.8 s long) and the
 //   first instruction page to the second (a Merge, 0.5 s) at three canvas sizes: 520 x 390,
 //   1170 x 876 and 1560 x 1170 (a phone in portrait and in landscape, three device pixels to
 //   one), each measured from the game's timing log: from the start of the transition's first
-//   wait to the end of its last (200 and 100 of them), against the design's length (with the
-//   silent tone of a light that blinks on meanwhile, which the design's pages wait for too).
+//   wait to the end of its last (200 and 100 of them), against its designed length (with the
+//   silent tone of a light that blinks on meanwhile, which the game's pages wait for too).
 // - latency: the main menu after a longer and longer idle (10, 30, 60 and 120 s; --idles), then
 //   a key (Q, the quit screen) and, after the same idle again, a pointer move over the quit
 //   screen, where the game draws its arrow: the time from each to the next picture.

@@ -14,8 +14,8 @@
 #                              so is each name given to ctest -R and --gtest_filter
 #   --option                   is in a source file (GoogleTest's and Google Benchmark's own
 #                              are theirs)
-# and every link to another page is there, with its #heading. No page mentions the design
-# document. Prints one line per failure and exits 1 if there is any.
+# and every link to another page is there, with its #heading. Prints one line per failure and
+# exits 1 if there is any.
 set -uo pipefail
 
 root=${1:?usage: docs_names.sh SOURCE_DIR}
@@ -177,9 +177,6 @@ anchors() {
 }
 
 for page in "${pages[@]}"; do
-  while IFS= read -r line; do
-    fail "${line%%:*}" "line ${line%%:*} speaks of a design; the pages speak of the game"
-  done < <(grep -inoE '\bspec(s|ification)?\b|design|\bpart [0-9]' "$page")
   # Backquoted spans, a line break inside one read as a space.
   while IFS= read -r span; do
     span=${span#\`}

@@ -1,10 +1,10 @@
 // The page's transitions at the sizes phones have, played with taps: at 520 x 390 (one device
 // pixel to a CSS pixel), 1170 x 876 (a phone in portrait, three to one) and 1560 x 1170 (in
-// landscape, three to one) the intro's last page slides the main menu in (0.8 s by design), a
+// landscape, three to one) the intro's last page slides the main menu in (0.8 s long), a
 // tap on NEW GAME a quarter past that length after NEXT must choose it, BACK leads to the main
 // menu again, INSTRUCTIONS to the first instruction page, and a key merges the second one in
-// (0.5 s by design). The game's timing log must show each transition within a fifth of its
-// designed length; the bench (bench/page_idle.sh) measures them against the design's 10 %.
+// (0.5 s long). The game's timing log must show each transition within a fifth of its
+// designed length; the bench (bench/page_idle.sh) holds them to 10 %.
 import { pagePoint, letterbox } from "./images.mjs";
 import { keepTimingLog, merge, slide, timingLog, transitionEnd } from "./timing_log.mjs";
 
@@ -104,7 +104,7 @@ export async function transitionRun({ browser, address, work, waitForScreen, fai
                `${took.design_ms.toFixed(0)}`);
       }
       console.log(`  ${size.name}: the Slide took ${slid.ms.toFixed(0)} ms ` +
-                  `(${slid.design_ms.toFixed(0)} by design), a tap ` +
+                  `(${slid.design_ms.toFixed(0)} designed), a tap ` +
                   `${slide.design_ms * tap_after} ms after NEXT chose NEW GAME, the Merge took ` +
                   `${merged.ms.toFixed(0)} ms (${merged.design_ms.toFixed(0)})`);
       if (errors.length) fail(`the page reported errors: ${errors.join("; ")}`);
