@@ -97,12 +97,12 @@ constexpr run_pattern_table run_patterns;
 inline void Store_8(unsigned char* to, uint64_t pattern) { std::memcpy(to, &pattern, 8); }
 
 // A run's pixels from to: 16 bytes, 64 when it is longer than 16 (the longest is 63), the bytes
-// beyond it to be overwritten by what follows.
-inline __attribute__((always_inline)) void Store_Run(unsigned char* to, size_t code,
-                                                     uint64_t pattern) {
+// beyond it to be overwritten by what follows. The longer runs are rare in the game's pictures:
+// laid out as the rare way, they let a picture decode measurably faster (bench/pcx_bench.cpp).
+inline void Store_Run(unsigned char* to, size_t code, uint64_t pattern) {
     Store_8(to, pattern);
     Store_8(to + 8, pattern);
-    if (__builtin_expect(code > run_marker + 16, 0))
+    if (code > run_marker + 16) [[unlikely]]
         for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
 }
 
@@ -121,8 +121,7 @@ inline bool Has_Run_Code(const unsigned char* in) {
 // offsets: a single pixel costs a load, a test and a store. A run of none moves out back by one:
 // out must stand 16 bytes into the pixels for a block.
 template <int k>
-inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
-                                                       unsigned char*& out) {
+inline void Decode_Code(const unsigned char*& in, unsigned char*& out) {
     const size_t code = in[k];
     if (code < run_marker) {
         out[k] = static_cast<unsigned char>(code);
