@@ -129,8 +129,8 @@ long dos_read(FILE* file, void* buffer, unsigned long n);
 // 64-bit: a file of gigabytes is read to its end.
 long dos_read_at(FILE* file, void* buffer, unsigned long n, uint64_t offset);
 
-// The size in bytes of a file opened with dos_fopen (the runtime's filelength on its handle),
-// or -1 when it cannot be had. Where the file stands does not change.
+// The size in bytes of a file opened with dos_fopen, or -1 when it cannot be had. Where the
+// file stands does not change.
 int64_t dos_file_size(FILE* file);
 
 // ---- Runtime -------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // The runtime services: rand's sequence, time, memory blocks and files of the data folder.
 #include <gtest/gtest.h>
-#include <sys/time.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/time.h>
+#endif
 
 #include <csignal>
 #include <cstdint>
@@ -131,8 +133,10 @@ TEST(MachineRuntimeTest, APieceFromAnOffsetAndTheSizeLeaveTheFileWhereItStands) 
     std::fclose(file);
 }
 
+#ifndef _WIN32
 // A read that waits (here on an empty pipe) and is interrupted by a signal whose handler does
-// not ask for the call to go on is made again: the handler's third signal brings the byte.
+// not ask for the call to go on is made again: the handler's third signal brings the byte. (On
+// Windows no signal interrupts a read.)
 int interrupt_pipe_in = -1;
 volatile sig_atomic_t interrupts = 0;
 void Interrupt(int) {
@@ -170,5 +174,6 @@ TEST(MachineRuntimeTest, AReadThatASignalInterruptsIsMadeAgain) {
     std::fclose(out);
     close(ends[1]);
 }
+#endif
 
 }  // namespace
