@@ -38,13 +38,13 @@
 // whose browser has no GPU; --webgl gives it WebGL on SwiftShader, the processor's GPU. Prints
 // min/median/max of each figure, the ratio of the medians and the goal each figure answers to.
 // bench/page_idle.sh builds everything first, starts the sound server and runs this.
-import { spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync } from "node:fs";
-import { delimiter, dirname, join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { letterbox, pagePoint } from "../web/test/images.mjs";
+import { findChromium, serve } from "../web/test/page_host.mjs";
 import { frame_slide, keepTimingLog, merge, slide, timingLog, transitionEnd }
   from "../web/test/timing_log.mjs";
 
@@ -79,31 +79,6 @@ for (const f of ["site/index.html", "site/lightrecall.js", "floor/index.html",
     console.error(`page_idle.mjs: no ${f} in ${web} (bench/page_idle.sh builds both pages)`);
     process.exit(2);
   }
-}
-
-function findChromium() {
-  const named = args.chromium || process.env.CHROMIUM;
-  if (named) return named;
-  for (const folder of (process.env.PATH || "").split(delimiter))
-    for (const name of ["chromium", "chromium-browser"])
-      if (existsSync(join(folder, name))) return join(folder, name);
-  console.error("page_idle.mjs: no chromium on PATH (bench/page_idle.sh installs Debian's)");
-  process.exit(2);
-}
-
-// Serves a folder as make web-run serves the site; resolves to the server and its address.
-function serve(folder) {
-  const server = spawn("python3", [join(root, "tools/web/serve.py"), "--port", "0", folder],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((done, failed) => {
-    let out = "";
-    server.stdout.on("data", (chunk) => {
-      out += chunk;
-      const line = out.match(/^(http:\/\/127\.0\.0\.1:\d+\/)$/m);
-      if (line) done({ server, address: line[1] });
-    });
-    server.on("exit", (code) => failed(new Error(`the server stopped (status ${code})`)));
-  });
 }
 
 // Added to the page before its own scripts: keeps the game's timing log (the game adds its
@@ -642,7 +617,11 @@ function table(title, runs, rows, { alone = [], versus = "the floor page" } = {}
 }
 
 async function main() {
-  const chromium_path = findChromium();
+  const chromium_path = findChromium(args.chromium);
+  if (!chromium_path) {
+    console.error("page_idle.mjs: no chromium on PATH (bench/page_idle.sh installs Debian's)");
+    process.exit(2);
+  }
   let playwright;
   try {
     playwright = await import(join(root, "web/test/node_modules/playwright-core/index.mjs"));

@@ -47,10 +47,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/png/png.h"
 #include "base/state.h"
 #include "machine/player/view.h"
 #include "shell/program.h"
-#include "tools/png/png.h"
 
 namespace {
 

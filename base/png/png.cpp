@@ -1,4 +1,4 @@
-#include "tools/png/png.h"
+#include "base/png/png.h"
 
 #include <zlib.h>
 
