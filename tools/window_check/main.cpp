@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "machine/common/pointer_arrow.h"
 #include "machine/player/view.h"
 #include "shell/program.h"
 #include "tools/png/png.h"
