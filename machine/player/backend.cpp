@@ -106,7 +106,9 @@ void open_audio_once_pictured() {
 // A sleep ends a little after the time it was asked to end at: the system takes its time to
 // wake the program. A wait that the game times (a delay, not a poll that waits for input) is
 // aimed that much early, by the lateness of the last ones, and the few microseconds left are
-// waited out on the clock, so that sixty waits of 10 ms last 600 ms.
+// waited out on the clock, so that sixty waits of 10 ms last 600 ms. Not on the page, which must
+// not spin: its timers fire to the millisecond, and its rows of timed waits keep their pace
+// as a whole (timed_wait, page/wait.cpp).
 struct sleep_lateness {
     uint64_t us = 100;
 };

@@ -67,8 +67,8 @@ struct display_state {
 };
 
 // The open window, released only by display_close, on the program's own ways out; never by a
-// destructor at exit, which may come from anywhere (from Xlib, with the X server gone, where
-// destroying the window would wait on the dead connection for ever).
+// destructor at exit, which may come from anywhere (from the window system's own library, with
+// its server gone, where destroying the window would wait on the dead connection for ever).
 std::unique_ptr<display_state>& display = *new std::unique_ptr<display_state>;
 
 void update_refresh_rate(display_state& d) {
@@ -333,7 +333,8 @@ bool display_open() {
     // Characters come from the text the keyboard layout types.
     SDL_StartTextInput();
     update_refresh_rate(*d);
-    // A page on a touch screen is pointed at with fingers until a mouse moves.
+    // A window on a touch screen that the platform knows of is pointed at with fingers until a
+    // mouse moves.
     d->finger = window_pointed_at_with_fingers();
     if (timing_log_on()) timing_log(("renderer " + d->renderer_name).c_str(), timing_clock_us());
     display = std::move(d);

@@ -73,7 +73,8 @@ void take_pointer(int wx, int wy) {
 }
 
 // The window moved or changed its size under a pointer standing still (fullscreen, say): no
-// motion event tells where the pointer now is on the picture, so it is asked for.
+// motion event tells where the pointer now is on the picture, so it is asked for. Not on the
+// page, where SDL knows the pointer only by the canvas's own events.
 void pointer_after_window_change() {
     if (on_the_page || !display_is_open()) return;
     int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
