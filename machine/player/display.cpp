@@ -13,6 +13,7 @@
 #include "machine/common/backend.h"
 #include "machine/common/pointer_arrow.h"
 #include "machine/player/display_lost.h"
+#include "machine/player/hint_names.h"
 #include "machine/player/presenter.h"
 #include "machine/player/scale.h"
 #include "machine/player/stop_signals.h"
@@ -265,22 +266,6 @@ bool present(display_state& d, uint64_t now_us) {
 }
 
 }  // namespace
-
-bool contains_name(std::string_view list, std::string_view name) {
-    while (!list.empty()) {
-        const size_t comma = list.find(',');
-        std::string_view item = list.substr(0, comma);
-        if (item.size() == name.size() &&
-            std::equal(item.begin(), item.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            }))
-            return true;
-        if (comma == std::string_view::npos) break;
-        list.remove_prefix(comma + 1);
-    }
-    return false;
-}
 
 bool video_driver_shows_nothing(const char* driver, const char* requested) {
     if (driver == nullptr) return true;

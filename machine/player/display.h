@@ -12,7 +12,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "machine/player/player.h"
@@ -83,7 +82,3 @@ driver_point display_window_to_driver(int wx, int wy);
 // drivers show nothing, and count as a display only when SDL_VIDEODRIVER (requested, a list of
 // names separated by commas) names them.
 bool video_driver_shows_nothing(const char* driver, const char* requested);
-
-// Whether a list of names separated by commas (as SDL's hints hold them) holds name, in any
-// case.
-bool contains_name(std::string_view list, std::string_view name);

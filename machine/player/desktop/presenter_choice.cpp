@@ -6,7 +6,7 @@
 // a GPU is the platform's renderer question (platform.h), decided before this process starts
 // SDL's video, so that it can be put to another process.
 #include "machine/player/desktop/sdl_presenters.h"
-#include "machine/player/display.h"
+#include "machine/player/hint_names.h"
 #include "machine/player/platform.h"
 
 namespace {

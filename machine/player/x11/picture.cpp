@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/player/display.h"
+#include "machine/player/hint_names.h"
 #include "machine/player/presenter.h"
 #include "machine/player/window_system.h"
 #include "machine/player/x11/x11_window.h"
