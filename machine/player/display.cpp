@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,8 +48,8 @@ struct display_state {
     uint64_t refresh_us = 1000000 / 60;
     uint64_t last_present_us = 0;
     uint64_t presents = 0;
-    bool redraw = true;  // show the picture even if unchanged
-    window_covering covering;
+    bool redraw = true;        // show the picture even if unchanged
+    window_covering covering;  // fullscreen made by hand, where no window manager does it
     uint64_t opened_us = 0;
     // For the timing log: presents before the first picture that is not all black are marked
     // (the start-up's figure); once one has shown, no picture is looked at again.

@@ -25,9 +25,10 @@
 // SDL_VIDEODRIVER asking for it.
 bool display_open();
 
-// Gets ready to open the window, before the game asks for it: puts the question of which
-// renderer to use to a child process, where one must be asked. Called while the game runs
-// without a window (its first fade); does nothing once asked, or while a window is open.
+// Gets ready to open the window, before the game asks for it: the platform starts finding out
+// what its choice of presenter needs to know (presenter_prepare: on a POSIX desktop the renderer
+// question goes to a child process, where one must be asked). Called while the game runs
+// without a window (its first fade); does nothing while a window is open.
 void display_prepare();
 
 // Closes the window. Nothing happens when none is open.

@@ -12,6 +12,7 @@
 
 namespace {
 
+// The mouse buttons held, as the driver reports them: 1 the left, 2 the right.
 int button_bits = 0;
 
 // The input events taken so far.
