@@ -27,9 +27,7 @@ struct gpu_presenter final : presenter {
 
     bool scales() const override { return true; }
 
-    bool size(int& w, int& h) override {
-        return SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 && w > 0 && h > 0;
-    }
+    bool size(int& w, int& h) override { return renderer_output_size(renderer.get(), w, h); }
 
     // The picture's own pixels, which go to the texture whole at each put.
     uint32_t* pixels(int, int, int& pitch, bool& fresh) override {
@@ -68,8 +66,7 @@ struct gpu_presenter final : presenter {
     void present() override { SDL_RenderPresent(renderer.get()); }
 
     bool read(uint32_t* shown, int w, int) override {
-        return SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, shown,
-                                    w * 4) == 0;
+        return renderer_read(renderer.get(), shown, w);
     }
 
     void lost() override {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "machine/player/presenter.h"
@@ -28,6 +29,16 @@ inline texture_ptr make_texture(SDL_Renderer* renderer, int access, int w, int h
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
     }
     return t;
+}
+
+// The renderer's output size, where it has one.
+inline bool renderer_output_size(SDL_Renderer* renderer, int& w, int& h) {
+    return SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0;
+}
+
+// What the renderer's output shows, w pixels a row, without presenting.
+inline bool renderer_read(SDL_Renderer* renderer, uint32_t* pixels, int w) {
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels, w * 4) == 0;
 }
 
 // The presenters on a renderer made on the window, named as SDL names the renderer.

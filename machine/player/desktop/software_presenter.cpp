@@ -17,9 +17,7 @@ struct software_presenter final : presenter {
 
     bool scales() const override { return false; }
 
-    bool size(int& w, int& h) override {
-        return SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 && w > 0 && h > 0;
-    }
+    bool size(int& w, int& h) override { return renderer_output_size(renderer.get(), w, h); }
 
     // The texture locked: the software renderer's texture is its own memory, and locking all of
     // it copies nothing.
@@ -48,8 +46,7 @@ struct software_presenter final : presenter {
     void present() override { SDL_RenderPresent(renderer.get()); }
 
     bool read(uint32_t* shown, int w, int) override {
-        return SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, shown,
-                                    w * 4) == 0;
+        return renderer_read(renderer.get(), shown, w);
     }
 
     void lost() override {
