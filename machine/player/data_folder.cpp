@@ -22,9 +22,3 @@ fs::path find_data_folder(const fs::path& program_folder) {
     }
     return {};
 }
-
-fs::path program_folder() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
-}

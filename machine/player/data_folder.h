@@ -13,5 +13,6 @@ inline constexpr const char* first_game_file = "tqintro1.pcx";
 // game then reports the first picture missing.
 std::filesystem::path find_data_folder(const std::filesystem::path& program_folder);
 
-// The folder of the running program (from /proc/self/exe), or an empty path.
+// The folder of the running program, or an empty path; each platform finds it its own way
+// (posix/program_folder.cpp: /proc/self/exe).
 std::filesystem::path program_folder();

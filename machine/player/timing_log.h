@@ -13,6 +13,10 @@
 // On the desktop the log is on when the environment variable LIGHTRECALL_TIMING_LOG names a
 // file; on the page, when the page holds an array `lightrecallTimingLog` before the game starts,
 // to which each line is added. Off, and free, otherwise.
+//
+// A small library of its own, which the player's machine and the benches link: each platform
+// keeps its clock and writes its log in its own room (posix/timing_log.cpp,
+// page/timing_log.cpp).
 #pragma once
 
 #include <cstdint>

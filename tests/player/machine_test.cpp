@@ -18,11 +18,15 @@
 #include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/player/audio.h"
+#include "machine/player/desktop/sdl_presenters.h"
 #include "machine/player/display.h"
 #include "machine/player/stop_signals.h"
-#include "machine/player/x11_window.h"
 #include "shell/hot_zones.h"
 #include "shell/screen_kit.h"
+
+#ifdef LIGHTRECALL_HAVE_X11
+#include "machine/player/x11/x11_window.h"
+#endif
 
 namespace {
 

@@ -49,6 +49,7 @@
 
 #include "base/png/png.h"
 #include "base/state.h"
+#include "machine/common/pointer_arrow.h"
 #include "machine/player/view.h"
 #include "shell/program.h"
 

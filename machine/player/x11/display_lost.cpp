@@ -1,6 +1,7 @@
+// The X server's errors and the game's window destroyed, on X11 (display_lost.h): Xlib's
+// handlers, and SDL's event filter on the X events.
 #include "machine/player/display_lost.h"
 
-#ifdef LIGHTRECALL_HAVE_X11
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "machine/player/x11_window.h"
+#include "machine/player/x11/x11_window.h"
 
 namespace {
 
@@ -69,11 +70,3 @@ void window_lost_ends_the_program() {
 }
 
 void window_lost_watch(SDL_Window* window) { watched = x11_window_of(window).window; }
-
-#else
-
-void display_lost_ends_the_program() {}
-void window_lost_ends_the_program() {}
-void window_lost_watch(SDL_Window*) {}
-
-#endif

@@ -1,9 +1,18 @@
-// What the desktop does with the game's window: whether a window manager runs there.
+// What the player's machine asks of the desktop's window system beyond SDL. On X11 it asks
+// through Xlib (x11/); elsewhere (a build without Xlib, Wayland alone, the page) SDL does all
+// there is to do (sdl_only/). The window system's other answers: the connection's errors
+// (display_lost.h), the wait for the window's events (event_wait.h), and the picture put
+// straight into the window (window_system_presenter, presenter.h).
 #pragma once
 
 #include <SDL.h>
 
 #include "machine/player/view.h"
+
+// Before SDL's video starts: whatever SDL must be told about the display before it opens it.
+// On X11, a screen whose own visual has a colour map of its own (8 bits of grey or of a
+// palette) has SDL asked for a true colour visual (x11/picture.cpp).
+void window_system_before_video();
 
 // Whether the window's display has a window manager that puts windows in fullscreen when asked
 // (on X11, one that announces itself on the root window; Wayland compositors and the page's

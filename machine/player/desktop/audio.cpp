@@ -1,3 +1,4 @@
+// The speaker on a desktop (audio.h): an SDL audio device playing the square voice.
 #include "machine/player/audio.h"
 
 #include <SDL.h>
@@ -8,13 +9,11 @@
 #include <span>
 #include <thread>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#ifdef __linux__
 #include <dlfcn.h>
 #endif
 
 #include "machine/common/backend.h"
-#include "machine/player/page.h"
-#include "machine/player/page_audio.h"
 #include "machine/player/square_voice.h"
 
 namespace {
@@ -65,12 +64,12 @@ constexpr uint64_t open_again_every_us = 1000;
 // ALSA's library writes its own complaints to the terminal when it finds no sound card (nine
 // lines, before SDL can say there is no sound): the game says it once, in its own words. SDL
 // loads the same library, so the handler set here is the one it finds.
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#ifdef __linux__
 void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
 void quiet_alsa() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#ifdef __linux__
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (alsa == nullptr) return;
     using error_handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -168,13 +167,11 @@ void let_the_device_go() {
 }  // namespace
 
 void audio_open() {
-    if constexpr (on_the_page) return page_audio_open();
     if (speaker.started) return;
     open_the_device();
 }
 
 void audio_set_frequency(unsigned freq) {
-    if constexpr (on_the_page) return page_audio_set_frequency(freq);
     const unsigned was = speaker_freq.exchange(freq, std::memory_order_relaxed);
     if (freq != 0) {
         if (speaker.device.id == 0 && !speaker.no_sound) open_the_device();
@@ -184,7 +181,6 @@ void audio_set_frequency(unsigned freq) {
 }
 
 uint64_t audio_keep_up() {
-    if constexpr (on_the_page) return UINT64_MAX;  // the page's audio sleeps by itself
     const bool tone = speaker_freq.load(std::memory_order_relaxed) != 0;
     if (speaker.device.id == 0) {
         // A tone whose open waited for a close: tried again while the tone lasts.
@@ -201,17 +197,12 @@ uint64_t audio_keep_up() {
 }
 
 bool audio_leave() {
-    if constexpr (on_the_page) {
-        page_audio_close();
-        return true;
-    }
     speaker_freq.store(0, std::memory_order_relaxed);
     if (speaker.device.id != 0) SDL_PauseAudioDevice(speaker.device.id, 1);
     return speaker.device.id == 0 && closing.load() == 0;
 }
 
 void audio_close() {
-    if constexpr (on_the_page) return page_audio_close();
     speaker_freq.store(0, std::memory_order_relaxed);
     if (speaker.device.id != 0) {
         SDL_CloseAudioDevice(speaker.device.id);

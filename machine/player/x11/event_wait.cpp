@@ -1,16 +1,16 @@
+// The wait for the window's events on X11 (event_wait.h): a poll of the connection to the X
+// server, to the microsecond. A window that is not an X11 one (SDL on Wayland, say) waits as SDL
+// alone would.
 #include "machine/player/event_wait.h"
 
-#include "machine/player/x11_window.h"
-
-#ifdef LIGHTRECALL_HAVE_X11
 #include <poll.h>
 
 #include <ctime>
-#endif
+
+#include "machine/player/x11/x11_window.h"
 
 namespace {
 
-#ifdef LIGHTRECALL_HAVE_X11
 void x11_wait(Display* dpy, uint64_t timeout_us) {
     // Events Xlib has read already (while waiting for a reply, say) never make the connection
     // readable again.
@@ -21,18 +21,15 @@ void x11_wait(Display* dpy, uint64_t timeout_us) {
                            static_cast<long>(timeout_us % 1'000'000) * 1000};
     ppoll(&fd, 1, &timeout, nullptr);
 }
-#endif
 
 }  // namespace
 
-void wait_for_window_event([[maybe_unused]] SDL_Window* window, uint64_t timeout_us) {
+void wait_for_window_event(SDL_Window* window, uint64_t timeout_us) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-#ifdef LIGHTRECALL_HAVE_X11
     if (Display* dpy = x11_window_of(window).display) {
         x11_wait(dpy, timeout_us);
         return;
     }
-#endif
     // An event, if one comes, stays in the queue.
     SDL_WaitEventTimeout(nullptr, static_cast<int>((timeout_us + 999) / 1000));
 }

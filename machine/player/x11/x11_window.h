@@ -1,12 +1,10 @@
 // The X11 connection and window behind an SDL window, for the few things the player's machine
 // does with Xlib itself (fullscreen without a window manager, the wait on the connection, the
-// picture put straight into the window).
+// picture put straight into the window, the window's end).
 #pragma once
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-
-#ifdef LIGHTRECALL_HAVE_X11
 #include <X11/Xlib.h>
 
 struct x11_window {
@@ -23,4 +21,3 @@ inline x11_window x11_window_of(SDL_Window* window) {
         return {};
     return {info.info.x11.display, info.info.x11.window};
 }
-#endif

@@ -1,18 +1,16 @@
-#include "machine/player/window_manager.h"
-
-#include "machine/player/x11_window.h"
-
-#ifdef LIGHTRECALL_HAVE_X11
+// The window manager's question on X11 (window_system.h): whether one runs, and what frame it
+// puts around a window, asked of the X server.
 #include <X11/Xatom.h>
 #include <poll.h>
 
 #include <chrono>
 #include <cstring>
-#endif
+
+#include "machine/player/window_system.h"
+#include "machine/player/x11/x11_window.h"
 
 namespace {
 
-#ifdef LIGHTRECALL_HAVE_X11
 // An EWMH window manager names its check window in _NET_SUPPORTING_WM_CHECK on the root window.
 bool x11_window_manager_present(Display* dpy) {
     const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", True);
@@ -116,23 +114,16 @@ window_frame x11_frame_expected() {
     XCloseDisplay(dpy);
     return frame;
 }
-#endif
 
 }  // namespace
 
 bool window_manager_present(SDL_Window* window) {
-#ifdef LIGHTRECALL_HAVE_X11
     if (Display* dpy = x11_window_of(window).display) return x11_window_manager_present(dpy);
-#else
-    (void)window;
-#endif
     return true;
 }
 
 window_frame window_frame_expected() {
-#ifdef LIGHTRECALL_HAVE_X11
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) return x11_frame_expected();
-#endif
     return {};
 }

@@ -1,3 +1,4 @@
+// The stop signals on a POSIX system (stop_signals.h), caught with sigaction.
 #include "machine/player/stop_signals.h"
 
 #include <signal.h>

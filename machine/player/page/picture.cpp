@@ -1,12 +1,24 @@
-// The page's picture (page_picture.h). The bodies of the EM_JS functions are JavaScript, which
-// clang-format would take for C++; they are written without optional chaining and
-// destructuring, which this emscripten's minifier cannot carry through.
-#include "machine/player/page_picture.h"
-
+// The page's picture, a presenter (presenter.h), and the page's choice of it: the game's present
+// hands the 320 x 200 picture to the page, and the browser draws it at its next animation frame,
+// so that a present costs the game's flow only the copy of one small picture, whatever the size
+// of the screen, and the picture is drawn at most once a frame.
+//
+// It is drawn on a canvas of its own over SDL's canvas (which takes the input and draws
+// nothing), sharply: with WebGL at the screen's own pixels, each pixel the colour of the picture
+// pixel it lies on or, across an edge, a mix of the two in the share it covers of each, as the
+// desktop's software path draws; without WebGL at whole multiples of the picture's size, each
+// picture pixel a block, which the browser scales to its place linearly, blending only where
+// two blocks meet.
+//
+// The bodies of the EM_JS functions are JavaScript, which clang-format would take for C++; they
+// are written without optional chaining and destructuring, which this emscripten's minifier
+// cannot carry through.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+
+#include "machine/player/presenter.h"
 
 namespace {
 
@@ -194,37 +206,62 @@ EM_JS(void, hide_picture_canvas, (), {
     Module.pagePicture = null;
 });
 
-EM_JS(void, toggle_page_fullscreen, (), {
-    if (document.fullscreenElement) {
-        document.exitFullscreen().catch(() => {});
-    } else if (document.documentElement.requestFullscreen) {
-        document.documentElement.requestFullscreen().catch(() => {});
-    }
-});
-
-EM_JS(int, main_pointer_is_coarse, (), {
-    return globalThis.matchMedia && matchMedia("(pointer: coarse)").matches ? 1 : 0;
-});
 // clang-format on
+
+// The picture's canvas, over the canvas of SDL's window (Module.canvas), hidden again when the
+// window closes.
+struct page_picture final : presenter {
+    // The picture as the display draws it, 0x00RRGGBB.
+    std::array<uint32_t, picture_w * picture_h> picture{};
+
+    ~page_picture() override { hide_picture_canvas(); }
+
+    std::string_view name() const override { return "page"; }
+
+    bool scales() const override { return true; }
+
+    // The page lays the picture out itself: what it is handed is the picture.
+    bool size(int& w, int& h) override {
+        w = picture_w;
+        h = picture_h;
+        return true;
+    }
+
+    uint32_t* pixels(int, int, int& pitch, bool& fresh) override {
+        pitch = picture_w;
+        fresh = false;
+        return picture.data();
+    }
+
+    // The picture, which differs from the last one handed over in area (nothing when that is
+    // empty), is handed over; the browser draws it at its next animation frame (a later picture
+    // handed over before then takes its place).
+    bool put(const SDL_Rect& area) override {
+        if (area.w <= 0 || area.h <= 0) return true;
+        for (size_t i = 0; i < picture.size(); ++i) {
+            const uint32_t p = picture[i];
+            rgba[i] = 0xFF000000u | (p & 0x00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+        }
+        hand_picture_over(reinterpret_cast<const uint8_t*>(rgba.data()),
+                          static_cast<int>(rgba.size() * sizeof(uint32_t)), area.x, area.y,
+                          area.x + area.w, area.y + area.h);
+        return true;
+    }
+
+    // What the browser draws is not read back.
+    bool read(uint32_t*, int, int) override { return false; }
+};
 
 }  // namespace
 
-bool page_picture_open() { return make_picture_canvas(picture_w, picture_h) != 0; }
+void presenter_prepare() {}
 
-void page_picture_show(std::span<const uint32_t> rgb, const picture_part& changed) {
-    if (changed.x0 >= changed.x1 || changed.y0 >= changed.y1) return;
-    const size_t n = std::min(rgb.size(), rgba.size());
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t p = rgb[i];
-        rgba[i] = 0xFF000000u | (p & 0x00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
-    }
-    hand_picture_over(reinterpret_cast<const uint8_t*>(rgba.data()),
-                      static_cast<int>(rgba.size() * sizeof(uint32_t)), changed.x0, changed.y0,
-                      changed.x1, changed.y1);
+void presenter_choose() {}
+
+// False where the page cannot draw on a canvas.
+presenter_ptr presenter_for(window_ptr&, window_ptr (*)()) {
+    if (make_picture_canvas(picture_w, picture_h) == 0) return nullptr;
+    return std::make_unique<page_picture>();
 }
 
-void page_picture_close() { hide_picture_canvas(); }
-
-void page_toggle_fullscreen() { toggle_page_fullscreen(); }
-
-bool page_points_with_fingers() { return main_pointer_is_coarse() != 0; }
+void presenter_forget() {}

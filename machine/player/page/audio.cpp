@@ -1,13 +1,26 @@
-// The page's speaker (page_audio.h). The bodies of the EM_JS functions are JavaScript, which
-// clang-format would take for C++.
-#include "machine/player/page_audio.h"
+// The speaker on the page (audio.h): the square voice of square_voice.h, played by the browser's
+// audio thread in an audio worklet, so that nothing of the game's sound runs on the page's own
+// thread while a tone sounds, and asleep when it is silent: a short silence after the last tone,
+// the page's audio context is suspended (no audio runs, in the page or in the browser's audio
+// service), and the next tone wakes it, which takes the browser a few milliseconds.
+//
+// The page's sound starts with the first gesture (a key, a click or a touch), as browsers
+// require; a page without audio worklets (one not served over HTTPS or from this machine) plays
+// the same voice through a script processor on the page's thread, asleep in silence all the
+// same. The bodies of the EM_JS functions are JavaScript, which clang-format would take for C++.
+#include "machine/player/audio.h"
 
 #include <emscripten.h>
+
+#include <cstdint>
 
 #include "machine/player/square_voice.h"
 #include "machine/player/timing_log.h"
 
 namespace {
+
+// How long the speaker stays silent before the page's audio sleeps.
+constexpr int sleep_after_ms = 200;
 
 // The page's state, kept in Module.pageAudio: the audio context, the speaker's frequency, the
 // timer that puts the sound to sleep, whether the context has ever run (the tests ask).
@@ -192,23 +205,37 @@ EM_JS(void, close_the_speaker, (), {
 unsigned speaker_freq = 0;
 bool opened = false;
 
+void close_the_page_speaker() {
+    close_the_speaker();
+    speaker_freq = 0;
+    opened = false;
+}
+
 }  // namespace
 
-void page_audio_open() {
+// The page's audio context and its voice, asleep until the first tone after a gesture. Nothing
+// happens once made, or where the browser has no Web Audio.
+void audio_open() {
     if (opened) return;
     opened = true;
     const square_voice_settings voice;
-    open_the_speaker(voice.peak, voice.edge_ms, page_audio_sleep_after_ms, timing_log_on());
+    open_the_speaker(voice.peak, voice.edge_ms, sleep_after_ms, timing_log_on());
 }
 
-void page_audio_set_frequency(unsigned freq) {
+// A tone wakes the sound, a silence puts it to sleep sleep_after_ms later unless a tone comes
+// first.
+void audio_set_frequency(unsigned freq) {
     if (freq != 0 && speaker_freq == 0 && timing_log_on()) timing_log("tone", timing_clock_us());
     speaker_freq = freq;
     set_the_speaker(freq);
 }
 
-void page_audio_close() {
-    close_the_speaker();
-    speaker_freq = 0;
-    opened = false;
+// The page's audio sleeps by itself.
+uint64_t audio_keep_up() { return UINT64_MAX; }
+
+bool audio_leave() {
+    close_the_page_speaker();
+    return true;
 }
+
+void audio_close() { close_the_page_speaker(); }
