@@ -44,7 +44,7 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { letterbox, pagePoint } from "../web/test/images.mjs";
-import { findChromium, serve } from "../web/test/page_host.mjs";
+import { findChromium, newWatchedPage, serve } from "../web/test/page_host.mjs";
 import { frame_slide, keepTimingLog, merge, slide, timingLog, transitionEnd }
   from "../web/test/timing_log.mjs";
 
@@ -301,13 +301,7 @@ async function openPage(playwright, chromium_path, url,
     const context = await browser.newContext({ viewport: size, deviceScaleFactor: scale });
     await context.addInitScript(keepTimingLog);
     await context.addInitScript(watchPage);
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    // Reads that are no user's gesture, which would let the game's sound start.
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } = await newWatchedPage(context);
     await page.goto(url);
     let first = null;
     for (const until = Date.now() + picture_wait_ms; first === null && Date.now() < until;) {

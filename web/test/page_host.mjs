@@ -33,3 +33,22 @@ export function findChromium(named) {
       if (existsSync(join(folder, name))) return join(folder, name);
   return null;
 }
+
+// A new page of the browser context, with what a run reads from it: the errors it reports (its
+// scripts' uncaught errors; with consoleErrors its console's errors; with failedResponses the
+// files it was refused), and look(expression), which reads a value from the page through the
+// DevTools protocol: that is no user's gesture (Playwright's evaluate counts as one, and would let
+// the sound start).
+export async function newWatchedPage(context, { consoleErrors = false, failedResponses = false } = {}) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  if (consoleErrors)
+    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  if (failedResponses)
+    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
+  const cdp = await context.newCDPSession(page);
+  const look = async (expression) =>
+    (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+  return { page, errors, cdp, look };
+}

@@ -42,7 +42,7 @@ import { parseArgs } from "node:util";
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
 import { offlineRun } from "./offline_run.mjs";
-import { findChromium, serve } from "./page_host.mjs";
+import { findChromium, newWatchedPage, serve } from "./page_host.mjs";
 import { quickTapsRun } from "./quick_taps.mjs";
 import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
 import { transition_way, transitionRun } from "./transition_run.mjs";
@@ -248,16 +248,8 @@ async function play(browser, address, work,
     const scale = touch ? 3 : 1;
     const context = await browser.newContext({ viewport, deviceScaleFactor: scale,
                                                hasTouch: touch, isMobile: touch });
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-    // Reads from the page that are no user's gesture (Playwright's evaluate counts as one, and
-    // would let the sound start).
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } =
+      await newWatchedPage(context, { consoleErrors: true, failedResponses: true });
     const audio = () => look("String(globalThis.Module?.pageAudio?.context.state)");
     const sound_ran = () => look("!!globalThis.Module?.pageAudio?.ran");
     const opened = Date.now();

@@ -6,6 +6,7 @@
 // (0.5 s long). The game's timing log must show each transition within a fifth of its
 // designed length; the bench (bench/page_idle.sh) holds them to 10 %.
 import { pagePoint, letterbox } from "./images.mjs";
+import { newWatchedPage } from "./page_host.mjs";
 import { keepTimingLog, merge, slide, timingLog, transitionEnd } from "./timing_log.mjs";
 
 // A finger's taps hide the game's arrow: the virtual machine's shots are taken with its pointer
@@ -47,13 +48,7 @@ export async function transitionRun({ browser, address, work, waitForScreen, fai
                                                  hasTouch: true });
       await context.addInitScript(keepTimingLog);
       await context.addInitScript(noteKeys);
-      const page = await context.newPage();
-      const errors = [];
-      page.on("pageerror", (e) => errors.push(e.message));
-      page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-      const cdp = await context.newCDPSession(page);
-      const look = async (expression) =>
-        (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+      const { page, errors, cdp, look } = await newWatchedPage(context, { consoleErrors: true });
       const screen = (s) => waitForScreen(cdp, look, s, work, size.scale, page);
       const tap = async (s) => {
         const box = JSON.parse(await look(
