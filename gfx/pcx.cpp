@@ -1,7 +1,11 @@
 // PCX pictures: reading a 320 x 200, 256-colour file into a picture record and showing it.
 #include "gfx/pcx.h"
 
+#ifdef _WIN32  // Windows stopgap, until the file room has these
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +15,23 @@
 #include "base/state.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
+
+#ifdef _WIN32  // Windows stopgap, until the file room has these: 64-bit offsets, no pread
+namespace {
+int64_t seek_to_end(int fd) { return _lseeki64(fd, 0, SEEK_END); }
+int64_t read_at(int fd, void* to, size_t n, uint64_t at) {
+    if (_lseeki64(fd, static_cast<int64_t>(at), SEEK_SET) < 0) return -1;
+    return _read(fd, to, static_cast<unsigned>(n));
+}
+}  // namespace
+#else
+namespace {
+int64_t seek_to_end(int fd) { return lseek(fd, 0, SEEK_END); }
+int64_t read_at(int fd, void* to, size_t n, uint64_t at) {
+    return pread(fd, to, n, static_cast<off_t>(at));
+}
+}  // namespace
+#endif
 
 namespace {
 
@@ -244,7 +265,7 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
     if (!s.at_end) {
         // The seek to the end gives the size (cheaper than asking for the file's status); the
         // palette is then read by position, so where the file offset stands does not matter.
-        const off_t file_end = lseek(s.fd, 0, SEEK_END);
+        const int64_t file_end = seek_to_end(s.fd);
         if (file_end < 0) return false;
         size = static_cast<uint64_t>(file_end);
     }
@@ -257,8 +278,8 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
     } else {
         size_t got = 0;
         while (got < palette_bytes) {
-            const ssize_t n = pread(s.fd, file_palette + got, palette_bytes - got,
-                                    static_cast<off_t>(size - palette_bytes + got));
+            const int64_t n =
+                read_at(s.fd, file_palette + got, palette_bytes - got, size - palette_bytes + got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
             if (n == 0) break;  // the file has shrunk meanwhile: the rest lies past its end

@@ -35,6 +35,12 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
+#ifdef _WIN32  // Windows stopgap, until its room has a sleep of its own
+constexpr bool windows_stopgap = true;
+#else
+constexpr bool windows_stopgap = false;
+#endif
+
 constexpr int timer_vector = 0x1C;
 
 struct machine_start {
@@ -258,7 +264,8 @@ void learn_lateness(uint64_t aimed_us, uint64_t woke_us) {
 void sleep_for_us(uint64_t us) {
     if constexpr (on_the_page) {
         page_wait_us(us);
-    } else if (display_is_open()) {
+    } else if (display_is_open() || windows_stopgap) {
+        // Windows stopgap: its room's wait is precise without a window as well.
         wait_for_window_event(display_window(), us);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(us));
@@ -402,7 +409,12 @@ void backend_pointer_changed(bool) {}
 FILE* backend_open_file(const char* name, const char* mode) {
     static const std::filesystem::path folder = find_data_folder(program_folder());
     if (folder.empty()) return open_data_file(name, mode);
+#ifdef _WIN32  // Windows stopgap: names in UTF-8 for the file room, whatever the code page
+    const std::u8string path = (folder / name).u8string();
+    return open_data_file(reinterpret_cast<const char*>(path.c_str()), mode);
+#else
     return open_data_file((folder / name).c_str(), mode);
+#endif
 }
 
 // A file read a piece at a time (a picture of gigabytes, say) is a service point for a stop

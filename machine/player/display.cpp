@@ -1,8 +1,10 @@
 #include "machine/player/display.h"
 
+#ifndef _WIN32  // Windows stopgap: the renderer question lives in the Windows room there
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -25,6 +27,9 @@
 #include "machine/player/timing_log.h"
 #include "machine/player/window_manager.h"
 #include "machine/player/x11_output.h"
+#ifdef _WIN32
+#include "machine/player/windows/renderer_question.h"
+#endif
 
 namespace {
 
@@ -431,6 +436,16 @@ bool renders_in_software(SDL_Renderer* renderer) {
 // window need not wait for it. A child that cannot say in time, or cannot make an OpenGL
 // renderer at all, counts as software. The child never outlives the game: it ends with it,
 // and a signal that ends the game while the child is asked ends the child first.
+#ifdef _WIN32  // Windows stopgap: no child there; the system's adapter answers at once
+struct renderer_question {
+    bool asked = false;
+};
+renderer_question question;
+
+void ask_whether_opengl_is_software() { question.asked = true; }
+void end_the_question() {}
+bool opengl_is_software() { return display_draws_in_software(); }
+#else
 struct renderer_question {
     bool asked = false;
     pid_t child = 0;  // while it has not answered
@@ -504,6 +519,7 @@ bool opengl_is_software() {
     take_the_answer();
     return question.software;
 }
+#endif
 
 // Which renderer to make: the GPU's where there is one; without one, the software path, which
 // costs far less than OpenGL emulated in software: on X11 the picture straight into the window

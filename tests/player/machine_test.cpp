@@ -39,7 +39,7 @@ bool poll_until(const std::function<bool()>& done) {
 }
 
 void set_register(int reg, uint8_t r, uint8_t g, uint8_t b) {
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
     outp(0x3C8, static_cast<unsigned char>(reg));
     outp(0x3C9, r);
     outp(0x3C9, g);
@@ -125,8 +125,8 @@ class PlayerMachine : public testing::Test {
   protected:
     void SetUp() override {
         // Headless unless told otherwise, also when the tests are run by hand.
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
         machine_reset_common();
         ASSERT_TRUE(picture_mode());
     }
@@ -156,9 +156,9 @@ TEST_F(PlayerMachine, ShowsTheFrameThroughThePaletteLetterboxed) {
 
     // The pixel mask takes part as on the VGA: with bit 0 masked, 5 shows as 4.
     set_register(4, 63, 63, 63);
-    outp(0x3C6, 0xFE);
+    outp(0x3C6, uint8_t{0xFE});
     c = capture();
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
     EXPECT_EQ(c.at(480, 360), 0xFFFFFFu);
 
     // A wider window: the picture keeps 4:3 between black bars.
@@ -402,7 +402,7 @@ TEST_F(PlayerMachine, SpeakerPlaysAndRunsSilentWithoutADevice) {
     // No audio device: the tones pass in silence and the waits still happen, and one line says
     // so, however many tones there are.
     audio_close();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     for (unsigned freq : {440u, 880u, 220u}) {
         sound(freq);
@@ -414,7 +414,7 @@ TEST_F(PlayerMachine, SpeakerPlaysAndRunsSilentWithoutADevice) {
     EXPECT_EQ(said.rfind("lightrecall: no sound", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     audio_close();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // What the audio callback has filled, collected on the audio thread.
@@ -444,6 +444,12 @@ std::vector<float> hear_for(unsigned ms, int& rate) {
 }
 
 // The threads of this process.
+#ifdef _WIN32  // Windows stopgap: the rooms' tests will hold one of these each
+}  // namespace
+int windows_thread_count();  // tests/player/windows/threads.cpp
+namespace {
+int thread_count() { return windows_thread_count(); }
+#else
 int thread_count() {
     int threads = 0;
     if (FILE* status = std::fopen("/proc/self/status", "r")) {
@@ -454,6 +460,7 @@ int thread_count() {
     }
     return threads;
 }
+#endif
 
 // Nothing of sound runs while no tone plays: the device opens at a tone and closes after a
 // short silence, its thread gone with it, and the next tone opens it again. Each device is closed
@@ -562,7 +569,7 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
     } changes[] = {
         {"a palette register", [] { set_register(9, 40, 50, 60); }},
         {"a pixel of the frame", [] { vga_memory[12345] ^= 1; }},
-        {"the pixel mask", [] { outp(0x3C6, 0x7F); }},
+        {"the pixel mask", [] { outp(0x3C6, uint8_t{0x7F}); }},
     };
     for (const change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -580,7 +587,7 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
     for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
     delay(60);
     EXPECT_EQ(display_present_count(), count);
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
 }
 
 // Run where the test names the renderer it is for (on an X server, the game's own drawing
@@ -627,7 +634,7 @@ TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
              poll_until([] { return mouse_y() > 190; });
          }},
         {"the pointer hidden", [] { mouse(2); }},
-        {"the pixel mask", [] { outp(0x3C6, 0x0F); }},
+        {"the pixel mask", [] { outp(0x3C6, uint8_t{0x0F}); }},
         {"nothing", [] {}},
     };
     for (const change& c : changes) {
@@ -642,7 +649,7 @@ TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
         for (size_t i = 0; i < part.pixels.size(); ++i) differ += part.pixels[i] != whole.pixels[i];
         EXPECT_EQ(differ, 0u) << "pixels that differ from a whole drawing";
     }
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
 }
 
 #ifdef LIGHTRECALL_HAVE_X11
@@ -725,6 +732,7 @@ TEST_F(PlayerMachine, AButtonHeldWhenTheWindowLosesFocusIsLetGo) {
     EXPECT_TRUE(poll_until([] { return mouse_buttons() == 0; }));
 }
 
+#ifndef _WIN32  // Windows always has its display (Windows stopgap: the POSIX rooms' tests)
 TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -740,6 +748,7 @@ TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {
         },
         testing::ExitedWithCode(1), "lightrecall: no display");
 }
+#endif
 
 TEST(PlayerMachineDisplay, OnlyARequestedOffscreenOrDummyDriverCountsAsADisplay) {
     struct driver_case {
@@ -801,6 +810,7 @@ TEST_F(PlayerMachine, ClosingTheWindowEndsTheProgramAsTheBossKeyDoes) {
         testing::ExitedWithCode(0), "vector=system mode=3 window=0");
 }
 
+#ifndef _WIN32  // POSIX signals (Windows stopgap: the POSIX rooms' tests; Windows has its own)
 TEST_F(PlayerMachine, AStopSignalEndsTheProgramAsTheBossKeyDoes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -855,5 +865,6 @@ TEST(PlayerMachineSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
         },
         testing::ExitedWithCode(3), "still running: 0");
 }
+#endif
 
 }  // namespace
