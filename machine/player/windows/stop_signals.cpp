@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
+#include "machine/common/backend.h"
 #include "machine/player/stop_signals.h"
 #include "machine/player/windows/stop_event.h"
 
@@ -33,14 +35,29 @@ BOOL WINAPI console_stop(DWORD kind) {
 
 // Sees every message sent to a window of the game's thread before the window does (the session's
 // messages are sent, never posted, so they pass no message loop). Asked whether the session may
-// end, the game lets SDL's window say yes and ends itself at the next service point: the session
-// ends only once every program has answered, and by then the game is gone.
+// end (a logoff, a shutdown), the game ends there and then, as its service point would (its
+// window closed, status 0): the system may end the process as soon as the question has been
+// answered, before the game would reach its next service point, and a game has nothing to keep.
 LRESULT CALLBACK session_end(int code, WPARAM wparam, LPARAM lparam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
     if (code == HC_ACTION && sent != nullptr &&
-        (sent->message == WM_QUERYENDSESSION || (sent->message == WM_ENDSESSION && sent->wParam)))
+        (sent->message == WM_QUERYENDSESSION || sent->message == WM_ENDSESSION)) {
         note_stop();
+        backend_exit(0);
+    }
     return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// A window program has no console; started from one (a command prompt), it takes that one for
+// its messages, where its standard output and error lead nowhere else (a redirection to a file
+// or a pipe stays as it is), and hears its Ctrl+C.
+void attach_to_the_console_it_was_started_from() {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    FILE* reopened = nullptr;
+    freopen_s(&reopened, "CONOUT$", "w", stdout);
+    freopen_s(&reopened, "CONOUT$", "w", stderr);
 }
 
 }  // namespace
@@ -48,6 +65,7 @@ LRESULT CALLBACK session_end(int code, WPARAM wparam, LPARAM lparam) {
 HANDLE stop_event() { return stop_set; }
 
 void stop_signals_catch() {
+    attach_to_the_console_it_was_started_from();
     if (stop_set == nullptr) stop_set = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(console_stop, TRUE);
     // On this thread, the game's only one with windows.
