@@ -35,7 +35,8 @@ void write_line(unsigned long long us, const char* what) {
 FILE* open_log() {
     const char* path = std::getenv("LIGHTRECALL_TIMING_LOG");
     if (path == nullptr || *path == '\0') return nullptr;
-    FILE* f = std::fopen(path, "w");
+    // Lines end in a bare line feed on Windows too, as the benches read them.
+    FILE* f = std::fopen(path, "wb");
     if (f == nullptr) {
         std::fprintf(stderr, "lightrecall: cannot write the timing log \"%s\"\n", path);
         return nullptr;
