@@ -1,5 +1,5 @@
 // The page in headless Chromium, as a player takes it. The web build's site is served on
-// 127.0.0.1 as make web-run serves it, and played six times:
+// 127.0.0.1 as make web-run serves it, and played seven times:
 //
 // - with WebGL, in a window wider than 4:3: the intro, its pages turned with keys, the
 //   fullscreen button and Alt+Enter, the main menu, QUIT and YES clicked, the two last pages
@@ -15,6 +15,8 @@
 //   mouse moves;
 // - on the same phone with the fingers alone, the key bar and taps, in portrait and turned to
 //   landscape (touch_run.mjs);
+// - on the same phone, four games side by side, answered with quick taps during the flashes
+//   (quick_taps.mjs);
 // - the transitions at three canvas sizes, with a tap right after the main menu slides in
 //   (transition_run.mjs);
 // - offline after one visit, and with a new build put on the server (offline_run.mjs).
@@ -40,6 +42,7 @@ import { parseArgs } from "node:util";
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
 import { offlineRun } from "./offline_run.mjs";
+import { quickTapsRun } from "./quick_taps.mjs";
 import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
 import { transition_way, transitionRun } from "./transition_run.mjs";
 
@@ -244,6 +247,9 @@ async function main() {
     console.log("On a phone, with the fingers alone:");
     await touchRun({ browser: await launch(webgl), address, work: join(work, "touch"),
                      waitForScreen, parked, fail });
+    console.log("Quick taps during the flashes, on a phone:");
+    await quickTapsRun({ browser: await launch(webgl), address, work: join(work, "quick_taps"),
+                         data: resolve(args.data), machineShots, waitForScreen, fail });
     console.log("The transitions at three canvas sizes, with taps:");
     await transitionRun({ browser: await launch(webgl), address, work: join(work, "transitions"),
                           waitForScreen, fail });
