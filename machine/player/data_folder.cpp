@@ -16,8 +16,9 @@ bool holds_first_file(const fs::path& folder) {
 fs::path find_data_folder(const fs::path& program_folder) {
     if (holds_first_file(".")) return {};
     if (program_folder.empty()) return {};
-    for (const fs::path& candidate : {program_folder, program_folder / ".." / "share" / "lightrecall",
-                                      program_folder / "data"}) {
+    for (const fs::path& candidate :
+         {program_folder, program_folder / ".." / "share" / "lightrecall",
+          program_folder / "data"}) {
         if (holds_first_file(candidate)) return candidate.lexically_normal();
     }
     return {};

@@ -22,7 +22,8 @@ constexpr DWORD high_resolution_timer = 0x00000002;
 void end_timer_period() { timeEndPeriod(1); }
 
 HANDLE make_timer() {
-    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, high_resolution_timer, TIMER_ALL_ACCESS);
+    HANDLE timer =
+        CreateWaitableTimerExW(nullptr, nullptr, high_resolution_timer, TIMER_ALL_ACCESS);
     if (timer != nullptr) return timer;
     timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     if (timeBeginPeriod(1) == TIMERR_NOERROR) std::atexit(end_timer_period);
@@ -44,7 +45,8 @@ void wait_for_window_event(SDL_Window* window, uint64_t timeout_us) {
     const HANDLE timer = wait_timer();
     LARGE_INTEGER due{};
     due.QuadPart = -static_cast<LONGLONG>(timeout_us * 10);  // relative, in 100 ns
-    const bool timed = timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+    const bool timed =
+        timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
     if (timed) handles[count++] = timer;
     // Without the timer, whole milliseconds, rounded up.
     const DWORD timeout_ms = timed ? INFINITE : static_cast<DWORD>((timeout_us + 999) / 1000);

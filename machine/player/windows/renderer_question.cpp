@@ -26,14 +26,14 @@ bool display_draws_in_software() {
         reinterpret_cast<create_factory>(GetProcAddress(dxgi, "CreateDXGIFactory1"));
     bool software = false;
     IDXGIFactory1* factory = nullptr;
-    if (create != nullptr && SUCCEEDED(create(__uuidof(IDXGIFactory1),
-                                              reinterpret_cast<void**>(&factory)))) {
+    if (create != nullptr &&
+        SUCCEEDED(create(__uuidof(IDXGIFactory1), reinterpret_cast<void**>(&factory)))) {
         // Adapter 0 shows the desktop's primary display.
         IDXGIAdapter1* adapter = nullptr;
         DXGI_ADAPTER_DESC1 desc{};
         if (factory->EnumAdapters1(0, &adapter) == S_OK && SUCCEEDED(adapter->GetDesc1(&desc)))
-            software = (desc.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) != 0 ||
-                       desc.VendorId == microsoft_vendor;
+            software =
+                (desc.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) != 0 || desc.VendorId == microsoft_vendor;
         release(adapter);
     }
     release(factory);

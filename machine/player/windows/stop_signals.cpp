@@ -4,13 +4,15 @@
 // its own) hears the session's end through its window, as WM_QUERYENDSESSION and WM_ENDSESSION.
 // Each only notes that a stop came and sets the stop event, which wakes the game's wait; the
 // machine's next service point then ends the game as the B key does.
+#include "machine/player/stop_signals.h"
+
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
 
 #include "machine/common/backend.h"
-#include "machine/player/stop_signals.h"
+#include "machine/dos.h"
 #include "machine/player/windows/stop_event.h"
 
 namespace {
@@ -38,11 +40,13 @@ BOOL WINAPI console_stop(DWORD kind) {
 // end (a logoff, a shutdown), the game ends there and then, as its service point would (its
 // window closed, status 0): the system may end the process as soon as the question has been
 // answered, before the game would reach its next service point, and a game has nothing to keep.
+// (The system's tick handler is not put back: it lives in the game's process alone.)
 LRESULT CALLBACK session_end(int code, WPARAM wparam, LPARAM lparam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
     if (code == HC_ACTION && sent != nullptr &&
         (sent->message == WM_QUERYENDSESSION || sent->message == WM_ENDSESSION)) {
         note_stop();
+        bios_set_mode(3);
         backend_exit(0);
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
