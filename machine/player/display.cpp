@@ -413,6 +413,16 @@ window_ptr make_window() {
     return window_ptr(SDL_CreateWindow(window_title, r.x, r.y, r.w, r.h, flags));
 }
 
+#ifdef _WIN32  // Windows stopgap: no child there; the system's adapter answers at once
+struct renderer_question {
+    bool asked = false;
+};
+renderer_question question;
+
+void ask_whether_opengl_is_software() { question.asked = true; }
+void end_the_question() {}
+bool opengl_is_software() { return display_draws_in_software(); }
+#else
 // Whether a renderer draws with the processor: SDL's own software renderer, or OpenGL on one of
 // Mesa's software rasterizers (as on a desktop without a GPU, or a virtual display).
 bool renders_in_software(SDL_Renderer* renderer) {
@@ -436,16 +446,6 @@ bool renders_in_software(SDL_Renderer* renderer) {
 // window need not wait for it. A child that cannot say in time, or cannot make an OpenGL
 // renderer at all, counts as software. The child never outlives the game: it ends with it,
 // and a signal that ends the game while the child is asked ends the child first.
-#ifdef _WIN32  // Windows stopgap: no child there; the system's adapter answers at once
-struct renderer_question {
-    bool asked = false;
-};
-renderer_question question;
-
-void ask_whether_opengl_is_software() { question.asked = true; }
-void end_the_question() {}
-bool opengl_is_software() { return display_draws_in_software(); }
-#else
 struct renderer_question {
     bool asked = false;
     pid_t child = 0;  // while it has not answered

@@ -22,8 +22,9 @@ bool display_draws_in_software() {
     HMODULE dxgi = LoadLibraryW(L"dxgi.dll");
     if (dxgi == nullptr) return false;
     using create_factory = HRESULT(WINAPI*)(REFIID, void**);
-    const auto create =
-        reinterpret_cast<create_factory>(GetProcAddress(dxgi, "CreateDXGIFactory1"));
+    // Through void*: GetProcAddress's type is a function's of no arguments.
+    const auto create = reinterpret_cast<create_factory>(
+        reinterpret_cast<void*>(GetProcAddress(dxgi, "CreateDXGIFactory1")));
     bool software = false;
     IDXGIFactory1* factory = nullptr;
     if (create != nullptr &&
