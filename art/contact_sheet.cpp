@@ -6,8 +6,8 @@
 
 #include "art/check.h"
 #include "art/pcx_write.h"
+#include "base/png/png.h"
 #include "machine/dos.h"
-#include "tools/png/png.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "art/pcx_write.h"
 #include "art/pictures.h"
 #include "art/windows_icon.h"
-#include "tools/png/png.h"
+#include "base/png/png.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {

@@ -12,7 +12,7 @@
 #     palette write to the present that shows it.
 #  2. Start-up, from every run of 1 and STARTS (default 4) more of the game and of the floor:
 #     the time from the exec to the first present of a picture that is not all black, the
-#     game's less the design's 0.6 s fade; the fade itself; black presents before the picture.
+#     game's less its own 0.6 s fade; the fade itself; black presents before the picture.
 #  3. The pointer: a menu screen (build/lightrecall-menu-probe) and the floor, each with its
 #     pointer moved every 30 to 70 ms for 15 s: the time from each move to its present.
 #  4. Tone onset (build/lightrecall-tone-probe): from the speaker's switching on to the first
@@ -104,7 +104,7 @@ latencies() {  # log from start_us
 }
 
 # Start-up from the exec clock and the log: "startup_ms fade_ms black_presents exec_to_fade_ms
-# fade_to_window_ms window_to_picture_ms"; the startup less the design's fade for the game.
+# fade_to_window_ms window_to_picture_ms"; the startup less the game's own fade.
 # The fade runs from its first palette write to its last before the window opens. While the
 # log is on, each of its 15,240 writes also writes a line, which lengthens the passes between
 # its pauses by about 18 ms in all: the time within the passes is left out of both figures

@@ -9,8 +9,9 @@ sequence by clicking the lights, and measures every playback step: the time from
 coming on to the next within a turn, in ticks of the BIOS counter (65,536 / 1,193,182 s).
 
 A step lasts 11 ticks at the fast speed and 29 at the slow; prints the median, least and most
-of each against that goal (within 1 %). Run bench/pace.sh, which installs what it needs and
-builds first, or this script with BUILD naming a build folder.
+of each against that goal (within 1 %). Run bench/pace.sh, which installs what it needs, builds
+first and starts the X server, or this script with DISPLAY naming an X server and BUILD a build
+folder.
 """
 import os
 import statistics
@@ -158,18 +159,11 @@ def report(name, steps, goal):
 def main():
     turns = int(sys.argv[1]) if len(sys.argv) > 1 else 9
     build = os.environ.get("BUILD", "build")
-    # -noreset: the server stays as it is when its last client leaves, so that the next
-    # client is not refused during a reset.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-noreset", "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True)
-    try:
-        display = ":" + xvfb.stdout.readline().strip()
-        fast = play(build, display, turns, slow=False)
-        slow = play(build, display, turns, slow=True)
-    finally:
-        xvfb.kill()
-        xvfb.wait()
+    display = os.environ.get("DISPLAY")
+    if not display:
+        raise SystemExit("pace: no X server in DISPLAY (bench/pace.sh starts one)")
+    fast = play(build, display, turns, slow=False)
+    slow = play(build, display, turns, slow=True)
     print(f"The game's pace in the real window (turns 1 to {turns}; 1 tick = {TICK_MS:.3f} ms)")
     ok = report("playback step, fast", fast, 11)
     ok = report("playback step, slow", slow, 29) and ok

@@ -21,12 +21,12 @@
 //   from the game's timing log, the time from each tone asked for to the first audio with the
 //   tone in it. Played into a sound server of the bench's own (bench/page_idle.sh starts
 //   PulseAudio on a null sink), as on a player's desktop.
-// - transitions: the intro's last page to the main menu (a Slide, 0.8 s by design) and the
+// - transitions: the intro's last page to the main menu (a Slide, 0.8 s long) and the
 //   first instruction page to the second (a Merge, 0.5 s) at three canvas sizes: 520 x 390,
 //   1170 x 876 and 1560 x 1170 (a phone in portrait and in landscape, three device pixels to
 //   one), each measured from the game's timing log: from the start of the transition's first
-//   wait to the end of its last (200 and 100 of them), against the design's length (with the
-//   silent tone of a light that blinks on meanwhile, which the design's pages wait for too).
+//   wait to the end of its last (200 and 100 of them), against its designed length (with the
+//   silent tone of a light that blinks on meanwhile, which the game's pages wait for too).
 // - latency: the main menu after a longer and longer idle (10, 30, 60 and 120 s; --idles), then
 //   a key (Q, the quit screen) and, after the same idle again, a pointer move over the quit
 //   screen, where the game draws its arrow: the time from each to the next picture.
@@ -38,13 +38,13 @@
 // whose browser has no GPU; --webgl gives it WebGL on SwiftShader, the processor's GPU. Prints
 // min/median/max of each figure, the ratio of the medians and the goal each figure answers to.
 // bench/page_idle.sh builds everything first, starts the sound server and runs this.
-import { spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync } from "node:fs";
-import { delimiter, dirname, join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { letterbox, pagePoint } from "../web/test/images.mjs";
+import { findChromium, newWatchedPage, serve } from "../web/test/page_host.mjs";
 import { frame_slide, keepTimingLog, merge, slide, timingLog, transitionEnd }
   from "../web/test/timing_log.mjs";
 
@@ -79,31 +79,6 @@ for (const f of ["site/index.html", "site/lightrecall.js", "floor/index.html",
     console.error(`page_idle.mjs: no ${f} in ${web} (bench/page_idle.sh builds both pages)`);
     process.exit(2);
   }
-}
-
-function findChromium() {
-  const named = args.chromium || process.env.CHROMIUM;
-  if (named) return named;
-  for (const folder of (process.env.PATH || "").split(delimiter))
-    for (const name of ["chromium", "chromium-browser"])
-      if (existsSync(join(folder, name))) return join(folder, name);
-  console.error("page_idle.mjs: no chromium on PATH (bench/page_idle.sh installs Debian's)");
-  process.exit(2);
-}
-
-// Serves a folder as make web-run serves the site; resolves to the server and its address.
-function serve(folder) {
-  const server = spawn("python3", [join(root, "tools/web/serve.py"), "--port", "0", folder],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((done, failed) => {
-    let out = "";
-    server.stdout.on("data", (chunk) => {
-      out += chunk;
-      const line = out.match(/^(http:\/\/127\.0\.0\.1:\d+\/)$/m);
-      if (line) done({ server, address: line[1] });
-    });
-    server.on("exit", (code) => failed(new Error(`the server stopped (status ${code})`)));
-  });
 }
 
 // Added to the page before its own scripts: keeps the game's timing log (the game adds its
@@ -326,13 +301,7 @@ async function openPage(playwright, chromium_path, url,
     const context = await browser.newContext({ viewport: size, deviceScaleFactor: scale });
     await context.addInitScript(keepTimingLog);
     await context.addInitScript(watchPage);
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    // Reads that are no user's gesture, which would let the game's sound start.
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } = await newWatchedPage(context);
     await page.goto(url);
     let first = null;
     for (const until = Date.now() + picture_wait_ms; first === null && Date.now() < until;) {
@@ -642,7 +611,11 @@ function table(title, runs, rows, { alone = [], versus = "the floor page" } = {}
 }
 
 async function main() {
-  const chromium_path = findChromium();
+  const chromium_path = findChromium(args.chromium);
+  if (!chromium_path) {
+    console.error("page_idle.mjs: no chromium on PATH (bench/page_idle.sh installs Debian's)");
+    process.exit(2);
+  }
   let playwright;
   try {
     playwright = await import(join(root, "web/test/node_modules/playwright-core/index.mjs"));

@@ -1,37 +1,13 @@
 // PCX pictures: reading a 320 x 200, 256-colour file into a picture record and showing it.
 #include "gfx/pcx.h"
 
-#ifdef _WIN32  // Windows stopgap, until the file room has these
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "base/state.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
-
-#ifdef _WIN32  // Windows stopgap, until the file room has these: 64-bit offsets, no pread
-namespace {
-int64_t seek_to_end(int fd) { return _lseeki64(fd, 0, SEEK_END); }
-int64_t read_at(int fd, void* to, size_t n, uint64_t at) {
-    if (_lseeki64(fd, static_cast<int64_t>(at), SEEK_SET) < 0) return -1;
-    return _read(fd, to, static_cast<unsigned>(n));
-}
-}  // namespace
-#else
-namespace {
-int64_t seek_to_end(int fd) { return lseek(fd, 0, SEEK_END); }
-int64_t read_at(int fd, void* to, size_t n, uint64_t at) {
-    return pread(fd, to, n, static_cast<off_t>(at));
-}
-}  // namespace
-#endif
 
 namespace {
 
@@ -56,10 +32,9 @@ constexpr unsigned char past_end = 255;
 // picture costs the same memory whatever the size of its file. The buffer is kept from one
 // picture to the next: loading one allocates nothing.
 struct pcx_stream {
-    FILE* file = nullptr;               // read a piece at a time through the machine's file service
-    int fd = -1;                        // its descriptor, for the palette's positioned read
-    unsigned char* bytes = nullptr;     // the buffer: file bytes from offset on
-    const unsigned char* in = nullptr;  // the next byte to decode
+    FILE* file = nullptr;                // read through the machine's file services
+    unsigned char* bytes = nullptr;      // the buffer: file bytes from offset on
+    const unsigned char* in = nullptr;   // the next byte to decode
     const unsigned char* end = nullptr;  // the end of what has been read
     uint64_t offset = 0;                 // where in the file bytes[0] stands
     bool at_end = false;                 // a read has reached the end of the file
@@ -122,12 +97,12 @@ constexpr run_pattern_table run_patterns;
 inline void Store_8(unsigned char* to, uint64_t pattern) { std::memcpy(to, &pattern, 8); }
 
 // A run's pixels from to: 16 bytes, 64 when it is longer than 16 (the longest is 63), the bytes
-// beyond it to be overwritten by what follows.
-inline __attribute__((always_inline)) void Store_Run(unsigned char* to, size_t code,
-                                                     uint64_t pattern) {
+// beyond it to be overwritten by what follows. The longer runs are rare in the game's pictures:
+// laid out as the rare way, they let a picture decode measurably faster (bench/pcx_bench.cpp).
+inline void Store_Run(unsigned char* to, size_t code, uint64_t pattern) {
     Store_8(to, pattern);
     Store_8(to + 8, pattern);
-    if (__builtin_expect(code > run_marker + 16, 0))
+    if (code > run_marker + 16) [[unlikely]]
         for (int stored = 16; stored < 64; stored += 8) Store_8(to + stored, pattern);
 }
 
@@ -146,8 +121,7 @@ inline bool Has_Run_Code(const unsigned char* in) {
 // offsets: a single pixel costs a load, a test and a store. A run of none moves out back by one:
 // out must stand 16 bytes into the pixels for a block.
 template <int k>
-inline __attribute__((always_inline)) void Decode_Code(const unsigned char*& in,
-                                                       unsigned char*& out) {
+inline void Decode_Code(const unsigned char*& in, unsigned char*& out) {
     const size_t code = in[k];
     if (code < run_marker) {
         out[k] = static_cast<unsigned char>(code);
@@ -256,18 +230,17 @@ bool Decode_Pixels(pcx_stream& s, unsigned char* pixels) {
 
 // The palette: the last 768 bytes of the file, 8-bit components made 6-bit. Taken from the
 // buffer when the whole file is in it, as it is for every picture of the game; otherwise read
-// from its place, one seek. In a file too short to hold them every component lies past the
+// from its place. In a file too short to hold them every component lies past the
 // end, where the end-of-file mark (all ones) is not shifted: the component is 255, not 63.
 // False when the file cannot be read.
 bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
     const uint64_t read_to = s.offset + static_cast<uint64_t>(s.end - s.bytes);
     uint64_t size = read_to;
     if (!s.at_end) {
-        // The seek to the end gives the size (cheaper than asking for the file's status); the
-        // palette is then read by position, so where the file offset stands does not matter.
-        const int64_t file_end = seek_to_end(s.fd);
-        if (file_end < 0) return false;
-        size = static_cast<uint64_t>(file_end);
+        // Not all read: the size from the machine, and the palette then read by position.
+        const int64_t file_size = dos_file_size(s.file);
+        if (file_size < 0) return false;
+        size = static_cast<uint64_t>(file_size);
     }
     unsigned char file_palette[palette_bytes];
     const unsigned char* from = file_palette;
@@ -278,9 +251,8 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
     } else {
         size_t got = 0;
         while (got < palette_bytes) {
-            const int64_t n =
-                read_at(s.fd, file_palette + got, palette_bytes - got, size - palette_bytes + got);
-            if (n < 0 && errno == EINTR) continue;
+            const long n = dos_read_at(s.file, file_palette + got, palette_bytes - got,
+                                       size - palette_bytes + got);
             if (n < 0) return false;
             if (n == 0) break;  // the file has shrunk meanwhile: the rest lies past its end
             got += static_cast<size_t>(n);
@@ -313,7 +285,6 @@ bool Read_Palette(const pcx_stream& s, pcx_picture& image) {
 bool Read_Picture(FILE* fp, pcx_picture& image) {
     pcx_stream s;
     s.file = fp;
-    s.fd = fileno(fp);
     s.bytes = stream_buffer;
     s.in = s.end = s.bytes;
     if (!Refill(s)) return false;

@@ -124,6 +124,15 @@ FILE* dos_fopen(const char* name, const char* mode);
 // never holds that up; no tick runs, no input is taken and nothing is presented.
 long dos_read(FILE* file, void* buffer, unsigned long n);
 
+// Reads up to n bytes of a file opened with dos_fopen from offset, as dos_read does (the same
+// results, the same service point), but where the file stands does not change. Offsets are
+// 64-bit: a file of gigabytes is read to its end.
+long dos_read_at(FILE* file, void* buffer, unsigned long n, uint64_t offset);
+
+// The size in bytes of a file opened with dos_fopen, or -1 when it cannot be had. Where the
+// file stands does not change.
+int64_t dos_file_size(FILE* file);
+
 // ---- Runtime -------------------------------------------------------------------------------
 
 // The DOS-era C runtime's generator: state = state * 22695477 + 1, result bits 16..30

@@ -1,9 +1,14 @@
 // The runtime services: rand's sequence, time, memory blocks and files of the data folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/time.h>
+#endif
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,5 +101,79 @@ TEST(MachineRuntimeTest, FilesComeFromTheDataFolderAndEveryOpenIsRecorded) {
     EXPECT_EQ(vm_record_lines(),
               (std::vector<std::string>{"5 open scores.dat", "5 open tqnone.pcx missing"}));
 }
+
+TEST(MachineRuntimeTest, APieceFromAnOffsetAndTheSizeLeaveTheFileWhereItStands) {
+    vm_reset();
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("0123456789abcdef", file);
+    std::fflush(file);
+    std::rewind(file);
+    char piece[17] = {};
+    ASSERT_EQ(dos_read(file, piece, 4), 4);
+    EXPECT_EQ(dos_file_size(file), 16);
+
+    struct positioned_read {
+        uint64_t offset;
+        unsigned long n;
+        std::string bytes;  // what the read gives; empty at and past the end
+    };
+    const positioned_read reads[] = {
+        {10, 4, "abcd"}, {0, 16, "0123456789abcdef"}, {14, 4, "ef"}, {16, 4, ""}, {1000, 4, ""},
+    };
+    for (const positioned_read& r : reads) {
+        SCOPED_TRACE("offset " + std::to_string(r.offset) + ", " + std::to_string(r.n) + " bytes");
+        std::memset(piece, 0, sizeof piece);
+        ASSERT_EQ(dos_read_at(file, piece, r.n, r.offset), static_cast<long>(r.bytes.size()));
+        EXPECT_EQ(std::string(piece, r.bytes.size()), r.bytes);
+    }
+    std::memset(piece, 0, sizeof piece);
+    ASSERT_EQ(dos_read(file, piece, 4), 4);
+    EXPECT_STREQ(piece, "4567") << "a read goes on from where the first left the file";
+    std::fclose(file);
+}
+
+#ifndef _WIN32
+// A read that waits (here on an empty pipe) and is interrupted by a signal whose handler does
+// not ask for the call to go on is made again: the handler's third signal brings the byte. (On
+// Windows no signal interrupts a read.)
+int interrupt_pipe_in = -1;
+volatile sig_atomic_t interrupts = 0;
+void Interrupt(int) {
+    interrupts = interrupts + 1;
+    if (interrupts == 3) {
+        const char byte = 'x';
+        [[maybe_unused]] const ssize_t written = write(interrupt_pipe_in, &byte, 1);
+    }
+}
+
+TEST(MachineRuntimeTest, AReadThatASignalInterruptsIsMadeAgain) {
+    vm_reset();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    interrupt_pipe_in = ends[1];
+    interrupts = 0;
+    struct sigaction action {};
+    action.sa_handler = Interrupt;  // no SA_RESTART: the waiting read gives EINTR
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGALRM, &action, &before), 0);
+    itimerval every_2_ms{{0, 2000}, {0, 2000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every_2_ms, nullptr), 0);
+
+    FILE* out = fdopen(ends[0], "rb");
+    ASSERT_NE(out, nullptr);
+    char byte = 0;
+    const long got = dos_read(out, &byte, 1);
+
+    itimerval stop{};
+    setitimer(ITIMER_REAL, &stop, nullptr);
+    sigaction(SIGALRM, &before, nullptr);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(byte, 'x');
+    EXPECT_GE(interrupts, 3);
+    std::fclose(out);
+    close(ends[1]);
+}
+#endif
 
 }  // namespace

@@ -349,7 +349,7 @@ TEST_F(PcxTest, APictureThatIsNotARegularFileStopsTheProgramNamingIt) {
         void (*make)(const fs::path&);
     } cases[] = {
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
-#ifndef _WIN32  // Windows has no FIFOs in its file system (Windows stopgap: the POSIX rooms' tests)
+#ifndef _WIN32  // Windows has no FIFOs in its file system
         {"a FIFO, opened without waiting for a writer",
          [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
 #endif
@@ -472,14 +472,18 @@ TEST_F(PcxTest, ReadsHugeAndOddFilesAsAByteByByteReaderWould) {
     struct odd_file {
         std::string what;
         bytes file;
-        off_t size;    // larger than the file: a hole up to this size
-        size_t piece;  // bytes the reader takes at a time
+        off_t size;       // larger than the file: a hole up to this size
+        size_t piece;     // bytes the reader takes at a time
+        bytes tail = {};  // written over the end of the hole
     };
     std::vector<odd_file> cases = {
         {"6 GB of zero bytes", {}, six_gb, piece},
         {"a picture at the head of 6 GB", whole, six_gb, piece},
         {"a picture after empty runs at the head of 6 GB", picture_after_empty_runs(3 * piece),
          six_gb, piece},
+        // The palette stands past 4 GB: an offset cut to 32 bits reads it from the hole.
+        {"a picture at the head of 6 GB, its palette at the end", whole, six_gb, piece,
+         File_Palette()},
         {"shorter than a palette", bytes(whole.begin(), whole.begin() + 700), 0, piece},
         {"shorter than a palette, read a byte at a time", bytes(whole.begin(), whole.begin() + 700),
          0, 1},
@@ -503,6 +507,13 @@ TEST_F(PcxTest, ReadsHugeAndOddFilesAsAByteByByteReaderWould) {
         Start();
         Write("pic.pcx", c.file);
         if (c.size > 0) fs::resize_file(dir_ / "pic.pcx", static_cast<uintmax_t>(c.size));
+        if (!c.tail.empty()) {
+            std::fstream f(dir_ / "pic.pcx", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(c.size - static_cast<off_t>(c.tail.size()));
+            f.write(reinterpret_cast<const char*>(c.tail.data()),
+                    static_cast<std::streamsize>(c.tail.size()));
+            ASSERT_TRUE(f.good());
+        }
         const reference_picture expected = Reference_Load(dir_ / "pic.pcx");
         pcx_set_read_piece(c.piece);
         const vm_outcome outcome = vm_run([] {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/png/png.h"
 #include "gfx/video.h"
 #include "machine/common/backend.h"
 #include "machine/dos.h"
 #include "machine/routines/sound.h"
 #include "machine/virtual/vm.h"
-#include "tools/png/png.h"
 
 namespace {
 

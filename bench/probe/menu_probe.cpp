@@ -19,7 +19,7 @@
 #include "gfx/pcx.h"
 #include "gfx/video.h"
 #include "machine/dos.h"
-#include "machine/player/display.h"
+#include "machine/player/player.h"
 #include "machine/player/timing_log.h"
 #include "machine/routines/mouse.h"
 #include "shell/hot_zones.h"

@@ -6,6 +6,10 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef LIGHTRECALL_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +17,6 @@
 #include <thread>
 
 #include "machine/player/timing_log.h"
-#include "machine/player/x11_window.h"
 
 struct pointer_mover {
 #ifdef LIGHTRECALL_HAVE_X11
@@ -26,9 +29,12 @@ struct pointer_mover {
 inline pointer_mover pointer_mover_for(SDL_Window* window) {
     pointer_mover m;
 #ifdef LIGHTRECALL_HAVE_X11
-    if (const x11_window x = x11_window_of(window); x.display != nullptr) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
         m.display = XOpenDisplay(nullptr);
-        m.window = x.window;
+        m.window = info.info.x11.window;
     }
 #else
     (void)window;

@@ -15,7 +15,7 @@
 #include <random>
 
 #include "machine/dos.h"
-#include "machine/player/audio.h"
+#include "machine/player/player.h"
 #include "machine/player/timing_log.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "machine/common/files.h"  // the platform's files, which both machines open data with
 #include "machine/dos.h"
 
 // ---- Hooks each machine implements ---------------------------------------------------------
@@ -114,10 +115,6 @@ uint8_t dac_pixel_mask();                // port 0x3C6: pixel AND mask, 0xFF
 // How many times a register has been written since the machine was switched on: while it reads
 // the same, the palette is as it was, and a display need not read it again.
 uint64_t dac_writes();
-
-// Opens path as std::fopen does, except that for reading only a regular file opens: a folder,
-// a FIFO or a device gives null (a FIFO without waiting for a writer), as a missing file does.
-FILE* open_data_file(const char* path, const char* mode);
 
 // A name for a handler, so that records of vector changes can say which one went in.
 void machine_name_handler(isr_ptr handler, const char* name);

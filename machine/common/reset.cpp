@@ -1,10 +1,6 @@
+// The shared emulation back to a machine just switched on.
 #include "machine/common/backend.h"
 #include "machine/common/internal.h"
-
-void machine_service_point(poll_kind kind) {
-    backend_poll(kind);
-    machine_run_due_ticks();
-}
 
 void machine_reset_common() {
     reset_video();

@@ -1,4 +1,5 @@
-// The BIOS tick counter, the interrupt vectors and the tick dispatcher, and delay.
+// The BIOS tick counter, the interrupt vectors, the tick dispatcher and the service points that
+// run it, and delay.
 //
 // The timer chip ticks 1,193,182 / 65,536 times a second, so tick n falls due at
 // n * 65,536 / 1,193,182 s = n * 32,768,000,000 / 596,591 us. Both directions are computed in
@@ -106,6 +107,11 @@ void machine_run_due_ticks() {
         }
         now = backend_now_us();
     }
+}
+
+void machine_service_point(poll_kind kind) {
+    backend_poll(kind);
+    machine_run_due_ticks();
 }
 
 void delay(unsigned ms) {

@@ -1,5 +1,6 @@
-// The speaker on the player's machine: an SDL audio device playing the square voice, open only
-// around the tones (on the page, the page's own audio: page_audio.h).
+// The speaker on the player's machine: on a desktop an SDL audio device playing the square
+// voice, open only around the tones (desktop/audio.cpp); on the page the page's own audio, which
+// sleeps by itself (page/audio.cpp).
 //
 // Nothing of sound runs while no tone plays: the device opens at a tone (SDL's audio itself
 // starts with the first picture, so that a machine without sound says so once, at once) and
@@ -14,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "machine/player/player.h"
 
 // What is ours to choose about the sound.
 struct audio_pacing_table {
@@ -31,10 +34,7 @@ inline constexpr audio_pacing_table audio_pacing{
     150'000,
 };
 
-// Starts SDL's audio and opens the device as if a tone had just ended. Without a device the
-// speaker stays silent, everything else runs as before, and one line says so; later tones do
-// not try again. Does nothing once it has been done.
-void audio_open();
+// audio_open, audio_close, audio_watch: player.h.
 
 // Asks for freq Hz, or 0 for silence, from now on. A tone opens the device when it is closed.
 void audio_set_frequency(unsigned freq);
@@ -48,15 +48,6 @@ uint64_t audio_keep_up();
 // or closing), which would otherwise wait for them.
 bool audio_leave();
 
-// Closes the device and waits for every close under way, then stops SDL's audio: the next use
-// starts afresh. For tests.
-void audio_close();
-
-// For tests: whether a device is open now, and how many are still closing.
+// For tests, on a desktop: whether a device is open now, and how many are still closing.
 bool audio_device_open();
 int audio_devices_closing();
-
-// For tests: a function the audio callback calls with every buffer of samples it has filled
-// (mono, at sample_rate), or null for none. It runs on the audio thread.
-using audio_watcher = void (*)(const float* samples, size_t count, int sample_rate);
-void audio_watch(audio_watcher watcher);

@@ -23,11 +23,3 @@ fs::path find_data_folder(const fs::path& program_folder) {
     }
     return {};
 }
-
-#ifndef _WIN32  // Windows stopgap: the Windows room has its own
-fs::path program_folder() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
-}
-#endif

@@ -14,6 +14,7 @@ inline constexpr const char* first_game_file = "tqintro1.pcx";
 // where the game then reports the first picture missing.
 std::filesystem::path find_data_folder(const std::filesystem::path& program_folder);
 
-// The folder of the running program (on Linux from /proc/self/exe, on Windows from the
-// module's file name), or an empty path.
+// The folder of the running program, or an empty path; each platform finds it its own way
+// (posix/program_folder.cpp: /proc/self/exe; windows/program_folder.cpp: the module's file
+// name).
 std::filesystem::path program_folder();

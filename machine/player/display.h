@@ -4,8 +4,9 @@
 // The picture is presented when it changes (frame, palette, pixel mask or pointer), at once,
 // but never sooner than one display refresh after the last present; an unchanged picture is
 // never presented again. Where a GPU renders, it scales the picture; without one (a software
-// OpenGL), SDL's software renderer is used and the picture is scaled once, in one sharp pass.
-// On the page a present hands the picture to the page, which draws it (page_picture.h).
+// OpenGL), the picture is scaled once, in one sharp pass, with the processor. On the page a
+// present hands the picture to the page, which draws it. Each of these drawing paths is a
+// presenter (presenter.h), which the platform chooses.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/player/player.h"
 #include "machine/player/view.h"
 
 // Opens the window (starting SDL's video), titled "Light Recall", with the system's cursor
@@ -23,9 +25,10 @@
 // SDL_VIDEODRIVER asking for it.
 bool display_open();
 
-// Gets ready to open the window, before the game asks for it: puts the question of which
-// renderer to use to a child process, where one must be asked. Called while the game runs
-// without a window (its first fade); does nothing once asked, or while a window is open.
+// Gets ready to open the window, before the game asks for it: the platform starts finding out
+// what its choice of presenter needs to know (presenter_prepare: on a POSIX desktop the renderer
+// question goes to a child process, where one must be asked). Called while the game runs
+// without a window (its first fade); does nothing while a window is open.
 void display_prepare();
 
 // Closes the window. Nothing happens when none is open.
@@ -33,8 +36,7 @@ void display_close();
 
 bool display_is_open();
 
-// The window while it is open, else null.
-SDL_Window* display_window();
+// display_window: player.h.
 
 // Looks at the picture as it is now: when it has changed since it was last presented and a
 // present is due at now_us (the machine's clock), presents it. Returns when the next present
@@ -48,8 +50,7 @@ void display_window_event(const SDL_WindowEvent& event);
 // The renderer lost its textures (SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET).
 void display_textures_lost();
 
-// Alt+Enter: fullscreen on and off. Where a window manager runs, the desktop's fullscreen;
-// without one (a bare X server), the window made to cover its display, and back.
+// Alt+Enter: fullscreen on and off (window_toggle_fullscreen, window.h).
 void display_toggle_fullscreen();
 
 // Whether the player points with a finger (SDL's touch events and the mouse events it makes of
@@ -59,7 +60,7 @@ void display_toggle_fullscreen();
 // drawn. A page on a touch screen starts with fingers.
 void display_pointer_by_finger(bool finger);
 
-// The renderer in use ("software", "opengl", ...), or "" when no window is open.
+// The renderer in use ("software", "opengl", "xlib", "page", ...), or "" when no window is open.
 const char* display_renderer_name();
 
 // How many times the picture has been presented since the window opened, and when it was
@@ -82,6 +83,3 @@ driver_point display_window_to_driver(int wx, int wy);
 // drivers show nothing, and count as a display only when SDL_VIDEODRIVER (requested, a list of
 // names separated by commas) names them.
 bool video_driver_shows_nothing(const char* driver, const char* requested);
-
-// Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's software rasterizers.
-bool gl_renderer_is_software(const char* gl_renderer);

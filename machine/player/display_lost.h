@@ -12,7 +12,7 @@
 // A request the server refuses (a protocol error: say a message to a window that was just
 // destroyed, as can happen while SDL closes the window) is noted on standard error and the
 // game goes on; Xlib's own handler would end the game with status 1 for it.
-// Does nothing where there is no X11.
+// Does nothing where there is no X11 (sdl_only/).
 void display_lost_ends_the_program();
 
 // Makes the window named with window_lost_watch, once another client destroys it (the server
@@ -20,7 +20,7 @@ void display_lost_ends_the_program();
 // display does: "lightrecall: the window has gone away" on standard error, status 1. Set once
 // SDL's video has started and before the window is made: it puts in SDL's event filter, which
 // drops the events waiting, and asks SDL for the X events, which the filter looks at and drops.
-// Does nothing where there is no X11.
+// Does nothing where there is no X11 (sdl_only/).
 void window_lost_ends_the_program();
 
 // The window to watch: the game's, once it is made; null before the game destroys it itself.

@@ -1,6 +1,7 @@
 // Waiting for the window's next event with a precise timeout, so that a wait of the machine is
-// one sleep: on X11 a poll of the connection to the X server, to the microsecond; elsewhere
-// SDL's own wait, in whole milliseconds rounded up.
+// one sleep: on X11 a poll of the connection to the X server, to the microsecond
+// (x11/event_wait.cpp); elsewhere SDL's own wait, in whole milliseconds rounded up
+// (sdl_only/event_wait.cpp).
 #pragma once
 
 #include <SDL.h>

@@ -1,11 +1,10 @@
 // Where the 320 x 200 picture stands in the window, and what the player's pointer there means
 // to the mouse driver. The picture keeps a 4:3 shape in any window, with black bars on the
-// sides or above and below.
+// sides or above and below. Pure geometry, a small library of its own, which the player's
+// machine and the window check link.
 #pragma once
 
 #include <cstdint>
-
-#include "machine/common/pointer_arrow.h"
 
 struct view_rect {
     int x, y, w, h;

@@ -9,9 +9,9 @@
 #include <limits>
 #include <memory>
 
+#include "base/png/png.h"
 #include "machine/common/backend.h"
 #include "machine/common/pointer_arrow.h"
-#include "tools/png/png.h"
 
 namespace {
 

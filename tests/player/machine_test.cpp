@@ -18,11 +18,16 @@
 #include "base/state.h"
 #include "machine/common/backend.h"
 #include "machine/player/audio.h"
+#include "machine/player/desktop/sdl_presenters.h"
 #include "machine/player/display.h"
 #include "machine/player/stop_signals.h"
-#include "machine/player/x11_window.h"
 #include "shell/hot_zones.h"
 #include "shell/screen_kit.h"
+#include "tests/player/thread_count.h"
+
+#ifdef LIGHTRECALL_HAVE_X11
+#include "machine/player/x11/x11_window.h"
+#endif
 
 namespace {
 
@@ -443,25 +448,6 @@ std::vector<float> hear_for(unsigned ms, int& rate) {
     return heard.samples;
 }
 
-// The threads of this process.
-#ifdef _WIN32  // Windows stopgap: the rooms' tests will hold one of these each
-}  // namespace
-int windows_thread_count();  // tests/player/windows/threads.cpp
-namespace {
-int thread_count() { return windows_thread_count(); }
-#else
-int thread_count() {
-    int threads = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr)
-            if (std::sscanf(line, "Threads: %d", &threads) == 1) break;
-        std::fclose(status);
-    }
-    return threads;
-}
-#endif
-
 // Nothing of sound runs while no tone plays: the device opens at a tone and closes after a
 // short silence, its thread gone with it, and the next tone opens it again. Each device is closed
 // only once its voice has fallen silent, so its end has no click.
@@ -732,7 +718,7 @@ TEST_F(PlayerMachine, AButtonHeldWhenTheWindowLosesFocusIsLetGo) {
     EXPECT_TRUE(poll_until([] { return mouse_buttons() == 0; }));
 }
 
-#ifndef _WIN32  // Windows always has its display (Windows stopgap: the POSIX rooms' tests)
+#ifndef _WIN32  // Windows always has a display: SDL's Windows driver needs no server
 TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -810,7 +796,7 @@ TEST_F(PlayerMachine, ClosingTheWindowEndsTheProgramAsTheBossKeyDoes) {
         testing::ExitedWithCode(0), "vector=system mode=3 window=0");
 }
 
-#ifndef _WIN32  // POSIX signals (Windows stopgap: the POSIX rooms' tests; Windows has its own)
+#ifndef _WIN32  // POSIX signals; Windows' stops are tested in tests/player/windows/
 TEST_F(PlayerMachine, AStopSignalEndsTheProgramAsTheBossKeyDoes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {

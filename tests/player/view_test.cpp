@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "machine/common/pointer_arrow.h"
+
 namespace {
 
 TEST(View, LetterboxKeepsFourToThree) {

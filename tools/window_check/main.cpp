@@ -47,10 +47,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/png/png.h"
 #include "base/state.h"
+#include "machine/common/pointer_arrow.h"
 #include "machine/player/view.h"
 #include "shell/program.h"
-#include "tools/png/png.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 import { execFileSync } from "node:child_process";
 import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { newWatchedPage } from "./page_host.mjs";
 
 const marker = '<meta name="lightrecall-test-build" content="next">';
 
@@ -38,13 +39,7 @@ export async function offlineRun({ browser, web, work, here, serve, waitForScree
   try {
     const context = await browser.newContext({ viewport: { width: 800, height: 600 },
                                                deviceScaleFactor: 1 });
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } = await newWatchedPage(context, { failedResponses: true });
     const showsIntro = () => waitForScreen(cdp, look, intro, work, 1, page);
 
     await page.goto(address);

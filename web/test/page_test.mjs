@@ -32,16 +32,17 @@
 // DIR of --web is the web build's site (build-web/site), --data the pictures it packs, PROGRAM
 // of --replay the replay tool. Chromium is found as --chromium, $CHROMIUM, or chromium on PATH. Exit
 // status: 0 passed, 1 failed, 77 skipped (no web build).
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, dirname, join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { decodePcx, decodePng, differences, letterbox, maskFor, pagePoint, toGamePixels }
   from "./images.mjs";
 import { offlineRun } from "./offline_run.mjs";
+import { findChromium, newWatchedPage, serve } from "./page_host.mjs";
 import { quickTapsRun } from "./quick_taps.mjs";
 import { prepareTouchWay, touch_way, touchRun } from "./touch_run.mjs";
 import { transition_way, transitionRun } from "./transition_run.mjs";
@@ -100,15 +101,6 @@ function fail(message) {
   throw new TestFailure(message);
 }
 
-function findChromium() {
-  const named = args.chromium || process.env.CHROMIUM;
-  if (named) return named;
-  for (const folder of (process.env.PATH || "").split(delimiter))
-    for (const name of ["chromium", "chromium-browser"])
-      if (existsSync(join(folder, name))) return join(folder, name);
-  fail("no chromium on PATH (make test installs Debian's; --chromium or CHROMIUM names another)");
-}
-
 // The file a screen's shots are kept in.
 const shotFile = (s) => s.name.replace(/[ ,]+/g, "_");
 
@@ -137,22 +129,6 @@ function machineShots(work, way = screens, { ends = true } = {}) {
     s.expected = decodePng(readFileSync(join(work, `${shotFile(s)}.png`)));
     s.indexes = decodePcx(readFileSync(join(resolve(args.data), s.picture)));
   }
-}
-
-// Serves the web build (or another folder) as make web-run does; resolves to the address it
-// prints.
-function serve(folder = web) {
-  const server = spawn("python3", [join(here, "../../tools/web/serve.py"), "--port", "0", folder],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((done, failed) => {
-    let out = "";
-    server.stdout.on("data", (chunk) => {
-      out += chunk;
-      const line = out.match(/^(http:\/\/127\.0\.0\.1:\d+\/)$/m);
-      if (line) done({ server, address: line[1] });
-    });
-    server.on("exit", (code) => failed(new Error(`the server stopped (status ${code})`)));
-  });
 }
 
 // A PPM file of a 320 x 200 picture, to look at after a failure.
@@ -205,7 +181,8 @@ async function waitForScreen(cdp, look, s, work, scale, page) {
 }
 
 async function main() {
-  const chromium_path = findChromium();
+  const chromium_path = findChromium(args.chromium) ??
+    fail("no chromium on PATH (make test installs Debian's; --chromium or CHROMIUM names another)");
   let playwright;
   try {
     playwright = await import("playwright-core");
@@ -221,7 +198,7 @@ async function main() {
   }
   prepareTouchWay();
 
-  const { server, address } = await serve();
+  const { server, address } = await serve(web);
   try {
     const launch = (args) => playwright.chromium.launch({
       executablePath: chromium_path,
@@ -271,16 +248,8 @@ async function play(browser, address, work,
     const scale = touch ? 3 : 1;
     const context = await browser.newContext({ viewport, deviceScaleFactor: scale,
                                                hasTouch: touch, isMobile: touch });
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-    // Reads from the page that are no user's gesture (Playwright's evaluate counts as one, and
-    // would let the sound start).
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } =
+      await newWatchedPage(context, { consoleErrors: true, failedResponses: true });
     const audio = () => look("String(globalThis.Module?.pageAudio?.context.state)");
     const sound_ran = () => look("!!globalThis.Module?.pageAudio?.ran");
     const opened = Date.now();

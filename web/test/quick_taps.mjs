@@ -18,6 +18,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { WIDTH, decodePcx, letterbox, pagePoint } from "./images.mjs";
+import { newWatchedPage } from "./page_host.mjs";
 import { keepTimingLog, timingLog } from "./timing_log.mjs";
 
 const viewport = { width: 390, height: 844 };
@@ -115,13 +116,7 @@ async function playCase(browser, address, work, c, waitForScreen, fail) {
   try {
     await context.addInitScript(keepTimingLog);
     await context.addInitScript(noteTouches);
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } = await newWatchedPage(context, { consoleErrors: true });
     const pageNow = () => look("performance.now()");
     const log = timingLog(look);
 

@@ -29,7 +29,7 @@ export function timingLog(look) {
 // The transitions, as the log shows them: each of their steps ends with a delay of one step's
 // length, which the log shows as one wait or more (a delay waits tick by tick), one right after
 // the other. A wait longer than a tick is no delay's part but a tick handler's own (a light's
-// silent tone), and lengthens the transition by design; any other wait longer than a step, or
+// silent tone), and lengthens the transition as the game means it to; any other wait longer than a step, or
 // a pause between two waits, is the screen's next step.
 export const slide = { name: "Slide", design_ms: 800, step_us: 4000 };
 export const merge = { name: "Merge", design_ms: 500, step_us: 5000 };

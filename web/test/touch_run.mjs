@@ -5,6 +5,7 @@
 // picture fills the width at 4:3 in portrait and the height in landscape, no button of the bar
 // covers it, and the canvas keeps the keyboard's focus.
 import { letterbox, pagePoint } from "./images.mjs";
+import { newWatchedPage } from "./page_host.mjs";
 
 const portrait = { width: 390, height: 844 };
 const landscape = { width: 844, height: 390 };
@@ -67,13 +68,7 @@ export async function touchRun({ browser, address, work, waitForScreen, parked, 
   try {
     const context = await browser.newContext({ viewport: portrait, deviceScaleFactor: device_scale,
                                                hasTouch: true, isMobile: true });
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    const cdp = await context.newCDPSession(page);
-    const look = async (expression) =>
-      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const { page, errors, cdp, look } = await newWatchedPage(context, { consoleErrors: true });
     const screen = (s) => waitForScreen(cdp, look, s, work, device_scale, page);
     const focus = () => page.evaluate(() => document.activeElement?.id);
     await page.goto(address);

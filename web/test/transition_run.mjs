@@ -1,11 +1,12 @@
 // The page's transitions at the sizes phones have, played with taps: at 520 x 390 (one device
 // pixel to a CSS pixel), 1170 x 876 (a phone in portrait, three to one) and 1560 x 1170 (in
-// landscape, three to one) the intro's last page slides the main menu in (0.8 s by design), a
+// landscape, three to one) the intro's last page slides the main menu in (0.8 s long), a
 // tap on NEW GAME a quarter past that length after NEXT must choose it, BACK leads to the main
 // menu again, INSTRUCTIONS to the first instruction page, and a key merges the second one in
-// (0.5 s by design). The game's timing log must show each transition within a fifth of its
-// designed length; the bench (bench/page_idle.sh) measures them against the design's 10 %.
+// (0.5 s long). The game's timing log must show each transition within a fifth of its
+// designed length; the bench (bench/page_idle.sh) holds them to 10 %.
 import { pagePoint, letterbox } from "./images.mjs";
+import { newWatchedPage } from "./page_host.mjs";
 import { keepTimingLog, merge, slide, timingLog, transitionEnd } from "./timing_log.mjs";
 
 // A finger's taps hide the game's arrow: the virtual machine's shots are taken with its pointer
@@ -47,13 +48,7 @@ export async function transitionRun({ browser, address, work, waitForScreen, fai
                                                  hasTouch: true });
       await context.addInitScript(keepTimingLog);
       await context.addInitScript(noteKeys);
-      const page = await context.newPage();
-      const errors = [];
-      page.on("pageerror", (e) => errors.push(e.message));
-      page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-      const cdp = await context.newCDPSession(page);
-      const look = async (expression) =>
-        (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+      const { page, errors, cdp, look } = await newWatchedPage(context, { consoleErrors: true });
       const screen = (s) => waitForScreen(cdp, look, s, work, size.scale, page);
       const tap = async (s) => {
         const box = JSON.parse(await look(
@@ -104,7 +99,7 @@ export async function transitionRun({ browser, address, work, waitForScreen, fai
                `${took.design_ms.toFixed(0)}`);
       }
       console.log(`  ${size.name}: the Slide took ${slid.ms.toFixed(0)} ms ` +
-                  `(${slid.design_ms.toFixed(0)} by design), a tap ` +
+                  `(${slid.design_ms.toFixed(0)} designed), a tap ` +
                   `${slide.design_ms * tap_after} ms after NEXT chose NEW GAME, the Merge took ` +
                   `${merged.ms.toFixed(0)} ms (${merged.design_ms.toFixed(0)})`);
       if (errors.length) fail(`the page reported errors: ${errors.join("; ")}`);

@@ -1,9 +1,10 @@
-// The machine's one sleep on Windows: a waitable timer set to the microsecond, waited on with
-// the thread's message queue, so that a window message (input, a repaint) wakes it as an X event
-// does on X11, and with the stop event. The timer is a high-resolution one where Windows has
-// them (Windows 10 1803 on), which wakes within half a millisecond whatever the system's timer
-// period; elsewhere a plain one, with the system's timer period set to 1 ms while the game runs
-// (and set back when it ends).
+// The machine's one sleep on Windows (event_wait.h, platform.h's precise sleeps): a waitable
+// timer set to the microsecond, waited on with the thread's message queue, so that a window
+// message (input, a repaint) wakes it as an X event does on X11, and with the stop event. The
+// timer is a high-resolution one where Windows has them (Windows 10 1803 on), which wakes within
+// half a millisecond whatever the system's timer period; elsewhere a plain one, with the
+// system's timer period set to 1 ms while the game runs (and set back when it ends). Before the
+// window opens, the same wait without the messages (windows/sleep.cpp).
 #include <SDL.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -12,6 +13,7 @@
 #include <cstdlib>
 
 #include "machine/player/event_wait.h"
+#include "machine/player/platform.h"
 #include "machine/player/windows/stop_event.h"
 
 namespace {
@@ -36,6 +38,9 @@ HANDLE wait_timer() {
 }
 
 }  // namespace
+
+// At switch-on: the timer made, and the system's timer period set if it must be.
+void platform_precise_sleeps() { wait_timer(); }
 
 void wait_for_window_event(SDL_Window* window, uint64_t timeout_us) {
     if (window != nullptr && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;

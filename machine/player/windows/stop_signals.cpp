@@ -9,10 +9,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 
 #include "machine/common/backend.h"
 #include "machine/dos.h"
+#include "machine/player/windows/console.h"
 #include "machine/player/windows/stop_event.h"
 
 namespace {
@@ -52,24 +52,13 @@ LRESULT CALLBACK session_end(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-// A window program has no console; started from one (a command prompt), it takes that one for
-// its messages, where its standard output and error lead nowhere else (a redirection to a file
-// or a pipe stays as it is), and hears its Ctrl+C.
-void attach_to_the_console_it_was_started_from() {
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (err != nullptr && err != INVALID_HANDLE_VALUE) return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    FILE* reopened = nullptr;
-    freopen_s(&reopened, "CONOUT$", "w", stdout);
-    freopen_s(&reopened, "CONOUT$", "w", stderr);
-}
-
 }  // namespace
 
 HANDLE stop_event() { return stop_set; }
 
 void stop_signals_catch() {
-    attach_to_the_console_it_was_started_from();
+    // The console first, whose Ctrl+C the handler hears.
+    console_find();
     if (stop_set == nullptr) stop_set = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(console_stop, TRUE);
     // On this thread, the game's only one with windows.
