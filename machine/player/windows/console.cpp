@@ -51,12 +51,16 @@ void keep_standard_error_aside() {
         return;
     }
     // Standard error's descriptor made the file's, unbuffered, so that every message is in the
-    // file as soon as it is written.
-    if (_dup2(fd, _fileno(stderr)) != 0) {
+    // file as soon as it is written. A window program started without handles has a standard
+    // error with no descriptor at all (-2), which freopen refuses under Wine's C library: the
+    // stream is given descriptor 2, the file's.
+    const int to = _fileno(stderr) >= 0 ? _fileno(stderr) : 2;
+    if (_dup2(fd, to) != 0) {
         _close(fd);
         CloseHandle(file);
         return;
     }
+    stderr->_file = to;
     _close(fd);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     kept_aside = file;
