@@ -24,8 +24,31 @@ bool leads_somewhere(DWORD which) {
     return h != nullptr && h != INVALID_HANDLE_VALUE;
 }
 
+// The stream's descriptor made the handle's (which it then owns). A window program started
+// without handles has standard streams with no descriptor at all (-2), which freopen refuses
+// under Wine's C library: such a stream is given its standard descriptor directly.
+bool stream_to(FILE* stream, int standard_fd, HANDLE h, int mode) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | mode);
+    if (fd < 0) {
+        CloseHandle(h);
+        return false;
+    }
+    const int to = _fileno(stream) >= 0 ? _fileno(stream) : standard_fd;
+    const bool done = _dup2(fd, to) == 0;
+    _close(fd);
+    if (done) stream->_file = to;
+    return done;
+}
+
+// The console's screen, to write to.
+HANDLE console_output() {
+    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 // A file in the user's temporary folder, deleted by the system when the process ends however it
-// ends (its last handle closed), which standard error then writes to.
+// ends (its last handle closed), which standard error then writes to, unbuffered, so that every
+// message is in the file as soon as it is written.
 void keep_standard_error_aside() {
     wchar_t folder[MAX_PATH + 1];
     wchar_t name[MAX_PATH + 1];
@@ -40,28 +63,11 @@ void keep_standard_error_aside() {
     }
     HANDLE for_stderr = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &for_stderr, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
+                         DUPLICATE_SAME_ACCESS) ||
+        !stream_to(stderr, 2, for_stderr, _O_BINARY)) {
         CloseHandle(file);
         return;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(for_stderr), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(for_stderr);
-        CloseHandle(file);
-        return;
-    }
-    // Standard error's descriptor made the file's, unbuffered, so that every message is in the
-    // file as soon as it is written. A window program started without handles has a standard
-    // error with no descriptor at all (-2), which freopen refuses under Wine's C library: the
-    // stream is given descriptor 2, the file's.
-    const int to = _fileno(stderr) >= 0 ? _fileno(stderr) : 2;
-    if (_dup2(fd, to) != 0) {
-        _close(fd);
-        CloseHandle(file);
-        return;
-    }
-    stderr->_file = to;
-    _close(fd);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     kept_aside = file;
 }
@@ -96,10 +102,16 @@ std::wstring what_was_written() {
 
 void console_find() {
     if (leads_somewhere(STD_ERROR_HANDLE)) return;
+    const bool output_leads_somewhere = leads_somewhere(STD_OUTPUT_HANDLE);
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        FILE* reopened = nullptr;
-        if (!leads_somewhere(STD_OUTPUT_HANDLE)) freopen_s(&reopened, "CONOUT$", "w", stdout);
-        freopen_s(&reopened, "CONOUT$", "w", stderr);
+        // The console's screen for standard error, and for standard output unless that leads
+        // somewhere of its own (lightrecall --help > help.txt).
+        if (!output_leads_somewhere) {
+            const HANDLE screen = console_output();
+            if (screen != INVALID_HANDLE_VALUE) stream_to(stdout, 1, screen, _O_TEXT);
+        }
+        const HANDLE screen = console_output();
+        if (screen != INVALID_HANDLE_VALUE) stream_to(stderr, 2, screen, _O_TEXT);
         return;
     }
     keep_standard_error_aside();

@@ -1,7 +1,8 @@
 // The Windows room: a failure's message where no console would show it. The game itself
 // (lightrecall.exe, built beside this program) is started in a folder without its pictures, as
-// Explorer starts it (no console, no standard handles) and as a script does (standard error to a
-// file): it must show its message in a box of its own in the first case, and only there.
+// Explorer starts it (no console, no standard handles), as a script does (standard error to a
+// file) and from a console (no handles, the console of the program that starts it): it must
+// show its message in a box of its own in the first case, and only there.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -120,6 +121,9 @@ class WindowsFailureBox : public testing::Test {
 };
 
 TEST_F(WindowsFailureBox, WithoutAConsoleTheMessageShowsInABoxAndTheGameEndsOnceItIsSeen) {
+    // No console for the game to attach to, as Explorer has none (this program's own output
+    // goes on to where its standard output leads).
+    FreeConsole();
     Start(nullptr);
     if (HasFatalFailure()) return;
     box shown;
@@ -153,6 +157,43 @@ TEST_F(WindowsFailureBox, WithStandardErrorLeadingToAFileTheMessageGoesThereAndN
     std::ifstream in(err);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(written.rfind(fs::path(missing_message).string(), 0), 0u) << written;
+}
+
+// What the console's screen shows, its lines' trailing blanks dropped.
+std::wstring console_screen() {
+    const HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    std::wstring shown;
+    if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+        for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+            std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
+            DWORD got = 0;
+            ReadConsoleOutputCharacterW(screen, line.data(), info.dwSize.X, COORD{0, y}, &got);
+            line.resize(got);
+            line.erase(line.find_last_not_of(L' ') + 1);
+            shown += line + L"\n";
+        }
+    }
+    if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+    return shown;
+}
+
+TEST_F(WindowsFailureBox, FromAConsoleTheMessageGoesToThatConsoleAndNoBoxShows) {
+    // A console of this program's own, which the game attaches to as to a command prompt's.
+    FreeConsole();
+    if (!AllocConsole()) GTEST_SKIP() << "no console can be made here: " << GetLastError();
+    Start(nullptr);
+    const long status = HasFatalFailure() ? -1 : Ended(patience_ms);
+    const box shown = box_of(process_.dwProcessId);
+    const std::wstring screen = console_screen();
+    FreeConsole();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(shown.window, nullptr) << "a box: " << fs::path(shown.text).string();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(screen.find(missing_message), std::wstring::npos)
+        << "the console shows: " << fs::path(screen).string();
 }
 
 }  // namespace
