@@ -85,12 +85,18 @@ mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
 
 window=""
-# Starts the game of FOLDER under Wine (its output in NAME.out and NAME.err) and waits for its
-# window.
+# Starts the game of FOLDER under Wine (its output in NAME.out and NAME.err) and waits up to 30 s
+# for its window. Each search is made afresh: one that meets a window of Wine's as it goes (the
+# last game's, a service's) ends with an X error, which is no answer.
 start() {
+  local deadline=$((SECONDS + 30))
   wine_launch "$work/$2.out" "$work/$2.err" "$1/lightrecall.exe"
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Light Recall$' | head -n1) ||
-    fail "no window came up for $2"
+  window=""
+  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    window=$(xdotool search --onlyvisible --name '^Light Recall$' 2>/dev/null | head -n1) || true
+    [ -n "$window" ] || sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window came up for $2"
   xdotool windowfocus --sync "$window"
   xdotool mousemove --window "$window" 31 217
 }
