@@ -24,16 +24,17 @@ WEB_PORT ?= 8000
 # tree; programs built for it run under Wine.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/lightrecall-windows
-WINDOWS_DEPS = g++-mingw-w64-x86-64-posix wine wine64 x11-utils x11-apps
+WINDOWS_DEPS = g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 x11-utils x11-apps unzip
 
 .PHONY: deps build run test bench package clean sanitize fuzz monkey monkey-sanitize web web-sdl2 web-run web-test-deps \
-	windows-deps windows-sdl2 windows-smoke
+	windows windows-deps windows-sdl2 windows-smoke windows-bench
 
 deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLIGHTRECALL_WEB_BUILD=$(abspath $(WEB_BUILD))
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLIGHTRECALL_WEB_BUILD=$(abspath $(WEB_BUILD)) \
+		-DLIGHTRECALL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The game reads its files from the current directory: run it in build/data.
@@ -41,8 +42,10 @@ run: build
 	cd $(BUILD)/data && ../lightrecall
 
 # With a web build present, the page is brought up to date and its test runs too (in headless
-# Chromium).
-test: build $(if $(wildcard $(WEB_BUILD)/site/index.html),web web-test-deps)
+# Chromium); with a Windows build present, the Windows build likewise, and its tests run under
+# Wine.
+test: build $(if $(wildcard $(WEB_BUILD)/site/index.html),web web-test-deps) \
+		$(if $(wildcard $(WINDOWS_BUILD)/lightrecall.exe),windows)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
@@ -102,8 +105,15 @@ web/test/node_modules/.package-lock.json: web/test/package-lock.json
 	@bash tools/install-deps.sh $(if $(shell command -v npm),,npm)
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 
-# What the Windows build and its tests need, beyond what every build needs: the cross compiler,
-# Wine, and xprop and xwd for the tests that look at a window under Wine.
+# The game for 64-bit Windows in $(WINDOWS_BUILD), with the pictures the desktop build paints,
+# its unit tests and the floor, and the zip a player downloads:
+# $(WINDOWS_BUILD)/lightrecall-windows.zip.
+windows: build windows-deps
+	JOBS=$(JOBS) bash tools/windows/build.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE) $(CMAKE_FLAGS)
+
+# What the Windows build and its tests need, beyond what every build needs: the cross compiler
+# and zlib for it, Wine, xprop and xwd for the tests that look at a window under Wine, and unzip
+# for the test that unpacks the zip.
 windows-deps: deps
 	@bash tools/install-deps.sh $(WINDOWS_DEPS)
 
@@ -116,6 +126,10 @@ windows-sdl2: windows-deps
 # Wine on an X server of its own, a key sent to its window, its exit status read back.
 windows-smoke: windows-sdl2
 	WINDOWS_CACHE=$(WINDOWS_CACHE) bash tools/windows/smoke/run.sh $(WINDOWS_BUILD)/smoke
+
+# The idle game under Wine beside the floor under Wine, and start-up to the first picture.
+windows-bench: windows
+	bash bench/windows_idle.sh $(BUILD) $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

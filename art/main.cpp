@@ -3,6 +3,9 @@
 // off its box or over other text, drawing off the picture).
 //
 // lightrecall-art --icon FILE.png SIZE: paints the program's icon, SIZE x SIZE pixels.
+//
+// lightrecall-art --windows-icon FILE.ico: paints the icon at every size Windows shows it, as
+// one .ico file, for the Windows build's resources.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "art/icon.h"
 #include "art/pcx_write.h"
 #include "art/pictures.h"
+#include "art/windows_icon.h"
 #include "base/png/png.h"
 
 int main(int argc, char** argv) {
@@ -24,8 +28,17 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--windows-icon") == 0) {
+        if (!write_file(argv[2], windows_icon_file())) {
+            std::fprintf(stderr, "cannot write the icon %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: lightrecall-art OUTDIR | lightrecall-art --icon FILE SIZE\n");
+        std::fprintf(stderr,
+                     "usage: lightrecall-art OUTDIR | lightrecall-art --icon FILE SIZE | "
+                     "lightrecall-art --windows-icon FILE\n");
         return 2;
     }
     std::vector<std::string> problems;

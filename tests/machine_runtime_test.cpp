@@ -133,6 +133,45 @@ TEST(MachineRuntimeTest, APieceFromAnOffsetAndTheSizeLeaveTheFileWhereItStands) 
     std::fclose(file);
 }
 
+// A file's bytes come as they are, line breaks and the old end-of-file mark (0x1A) included, and
+// a name in UTF-8 finds its file whatever the system's own code page: on Windows a file read in
+// text mode would stop at 0x1A and lose its CRs, and a name taken in the code page would miss.
+TEST(MachineRuntimeTest, AFileReadsByteForByteUnderANameInAnyScript) {
+    const std::string bytes{'a', '\r', '\n', 'b', '\x1a', '\r', '\n', '\0', 'c', '\n'};
+    fs::path dir = fs::temp_directory_path() / u8"lightrecall-\u00fc\u96ea-";
+    dir += std::to_string(getpid());
+    fs::create_directories(dir);
+    for (const char8_t* name : {u8"plain.dat", u8"sp\u00e4t \u96ea.dat"}) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(name));
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        vm_config config;
+        config.data_dir = reinterpret_cast<const char*>(dir.u8string().c_str());
+        vm_reset(config);
+        FILE* f = dos_fopen(reinterpret_cast<const char*>(name), "rb");
+        ASSERT_NE(f, nullptr);
+        char got[32] = {};
+        EXPECT_EQ(dos_read(f, got, sizeof got), static_cast<long>(bytes.size()));
+        EXPECT_EQ(std::string(got, bytes.size()), bytes);
+        EXPECT_EQ(dos_file_size(f), static_cast<int64_t>(bytes.size()));
+        std::fclose(f);
+    }
+    fs::remove_all(dir);
+}
+
+// A device is no data file: the null device, which reads as empty at once, opens as a missing
+// file does (a game reading a device such as a console would wait for input that never comes).
+TEST(MachineRuntimeTest, ADeviceOpensAsNoFile) {
+#ifdef _WIN32
+    const char* null_device = "NUL";  // Windows names its devices in every folder
+#else
+    const char* null_device = "/dev/null";
+#endif
+    vm_config config;
+    config.data_dir = "";
+    vm_reset(config);
+    EXPECT_EQ(dos_fopen(null_device, "rb"), nullptr);
+}
+
 #ifndef _WIN32
 // A read that waits (here on an empty pipe) and is interrupted by a signal whose handler does
 // not ask for the call to go on is made again: the handler's third signal brings the byte. (On

@@ -349,8 +349,10 @@ TEST_F(PcxTest, APictureThatIsNotARegularFileStopsTheProgramNamingIt) {
         void (*make)(const fs::path&);
     } cases[] = {
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+#ifndef _WIN32  // Windows has no FIFOs in its file system
         {"a FIFO, opened without waiting for a writer",
          [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+#endif
     };
     for (const odd_file& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,7 +384,7 @@ struct reference_picture {
 
 reference_picture Reference_Load(const fs::path& path) {
     reference_picture r;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(path.string().c_str(), "rb");
     auto next = [f] { return static_cast<uint8_t>(std::getc(f)); };
     for (uint8_t& b : r.header) b = next();
     size_t count = 0;

@@ -225,7 +225,10 @@ void backend_pointer_changed(bool) {}
 FILE* backend_open_file(const char* name, const char* mode) {
     static const std::filesystem::path folder = find_data_folder(program_folder());
     if (folder.empty()) return open_data_file(name, mode);
-    return open_data_file((folder / name).c_str(), mode);
+    // The file room takes names in UTF-8 (on POSIX the path's own bytes, unchanged), so that a
+    // folder with any name is found whatever the system's code page.
+    const std::u8string path = (folder / name).u8string();
+    return open_data_file(reinterpret_cast<const char*>(path.c_str()), mode);
 }
 
 // A file read a piece at a time (a picture of gigabytes, say) is a service point for a stop
@@ -244,5 +247,6 @@ void backend_exit(int status) {
     const bool sound_done = audio_leave();
     display_close();
     if (sound_done) SDL_Quit();
+    platform_program_ends(status);
     std::exit(status);
 }

@@ -30,7 +30,7 @@ constexpr const char* help_text =
     "\n"
     "Files: the game reads its 29 pictures (*.pcx) and the hall of fame (scores.dat), and\n"
     "writes nothing. It reads them from the current directory when tqintro1.pcx is there, and\n"
-    "otherwise from share/lightrecall beside the folder of the program.\n";
+    "otherwise from the program's own folder, or share/lightrecall beside that folder.\n";
 
 constexpr const char* options_text =
     "\n"

@@ -17,7 +17,8 @@ fs::path find_data_folder(const fs::path& program_folder) {
     if (holds_first_file(".")) return {};
     if (program_folder.empty()) return {};
     for (const fs::path& candidate :
-         {program_folder / ".." / "share" / "lightrecall", program_folder / "data"}) {
+         {program_folder, program_folder / ".." / "share" / "lightrecall",
+          program_folder / "data"}) {
         if (holds_first_file(candidate)) return candidate.lexically_normal();
     }
     return {};

@@ -1,7 +1,7 @@
 // What the player's machine asks of the system it runs on beyond SDL, besides the stop signals
 // (stop_signals.h), the program's folder (data_folder.h) and the timing log's clock and file
-// (timing_log.h). Each platform answers in its own room: posix/ on a POSIX system, page/ in the
-// browser.
+// (timing_log.h). Each platform answers in its own room: posix/ on a POSIX system, windows/ on
+// Windows, page/ in the browser.
 #pragma once
 
 // The renderer question: whether OpenGL on this display draws with the processor (one of Mesa's
@@ -25,3 +25,9 @@ void platform_opengl_forget();
 // the system allows, so that waits of a few milliseconds (a fade's steps) last as long as the
 // game says.
 void platform_precise_sleeps();
+
+// From the machine's way out (backend_exit), once the window has closed: where the program's
+// messages on standard error reach nobody (on Windows, a window program started without a
+// console, as from Explorer), a failure's message (any status but 0) is shown to the player
+// there, before the program ends.
+void platform_program_ends(int status);

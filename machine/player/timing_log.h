@@ -7,8 +7,8 @@
 // part of a delay that waits up to the next tick, so that each delay's last wait is the
 // unmarked one), and the renderer chosen,
 // "<us> renderer <name>", when the window opens. The times are microseconds of the system's
-// monotonic clock (CLOCK_MONOTONIC; on the page, the page's own clock, performance.now()), so
-// that another program can line its own times up with them.
+// monotonic clock (CLOCK_MONOTONIC; on Windows, the performance counter; on the page, the page's
+// own clock, performance.now()), so that another program can line its own times up with them.
 //
 // On the desktop the log is on when the environment variable LIGHTRECALL_TIMING_LOG names a
 // file; on the page, when the page holds an array `lightrecallTimingLog` before the game starts,
@@ -16,12 +16,12 @@
 //
 // A small library of its own, which the player's machine and the benches link: each platform
 // keeps its clock and writes its log in its own room (posix/timing_log.cpp,
-// page/timing_log.cpp).
+// windows/timing_log.cpp, page/timing_log.cpp).
 #pragma once
 
 #include <cstdint>
 
-// Microseconds of CLOCK_MONOTONIC.
+// Microseconds of the system's monotonic clock.
 uint64_t timing_clock_us();
 
 // True when the log is on.

@@ -1,5 +1,6 @@
 // Where the player's machine finds the game's files: the current directory when the first
-// picture is there, else the installed folder beside the program, else the build's.
+// picture is there, else the program's own folder, else the installed folder beside the
+// program, else the build's.
 #include "machine/player/data_folder.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ class DataFolder : public testing::Test {
     fs::path root_, was_;
 };
 
-TEST_F(DataFolder, TheCurrentDirectoryFirstThenTheInstalledFolderThenTheBuilds) {
+TEST_F(DataFolder, TheCurrentDirectoryFirstThenBesideTheProgramThenInstalledThenTheBuilds) {
     const fs::path installed = root_ / "prefix" / "share" / "lightrecall";
     Touch(installed / first_game_file);
     Touch(root_ / "build" / "data" / first_game_file);
@@ -45,6 +46,12 @@ TEST_F(DataFolder, TheCurrentDirectoryFirstThenTheInstalledFolderThenTheBuilds) 
     fs::current_path(root_ / "elsewhere");
     EXPECT_EQ(find_data_folder(root_ / "prefix" / "bin"), installed);
     EXPECT_EQ(find_data_folder(root_ / "build"), root_ / "build" / "data");
+    // Beside the program, as a zip unpacks the game, before the installed folder.
+    Touch(root_ / "prefix" / "bin" / first_game_file);
+    EXPECT_EQ(find_data_folder(root_ / "prefix" / "bin"), root_ / "prefix" / "bin");
+    fs::current_path(root_ / "here");
+    EXPECT_EQ(find_data_folder(root_ / "prefix" / "bin"), fs::path()) << "the current directory";
+    fs::current_path(root_ / "elsewhere");
     // Nowhere: the current directory, where the game reports the picture missing.
     EXPECT_EQ(find_data_folder(root_ / "elsewhere"), fs::path());
     EXPECT_EQ(find_data_folder(fs::path()), fs::path());
@@ -59,7 +66,7 @@ TEST_F(DataFolder, AFolderNamedAsThePictureIsNoPicture) {
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
-    EXPECT_TRUE(fs::exists(program_folder() / "lightrecall_player_tests"));
+    EXPECT_TRUE(fs::exists(program_folder() / ("lightrecall_player_tests" LIGHTRECALL_EXE_SUFFIX)));
 }
 
 }  // namespace

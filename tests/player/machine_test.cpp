@@ -23,6 +23,7 @@
 #include "machine/player/stop_signals.h"
 #include "shell/hot_zones.h"
 #include "shell/screen_kit.h"
+#include "tests/player/thread_count.h"
 
 #ifdef LIGHTRECALL_HAVE_X11
 #include "machine/player/x11/x11_window.h"
@@ -43,7 +44,7 @@ bool poll_until(const std::function<bool()>& done) {
 }
 
 void set_register(int reg, uint8_t r, uint8_t g, uint8_t b) {
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
     outp(0x3C8, static_cast<unsigned char>(reg));
     outp(0x3C9, r);
     outp(0x3C9, g);
@@ -129,8 +130,8 @@ class PlayerMachine : public testing::Test {
   protected:
     void SetUp() override {
         // Headless unless told otherwise, also when the tests are run by hand.
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
         machine_reset_common();
         ASSERT_TRUE(picture_mode());
     }
@@ -160,9 +161,9 @@ TEST_F(PlayerMachine, ShowsTheFrameThroughThePaletteLetterboxed) {
 
     // The pixel mask takes part as on the VGA: with bit 0 masked, 5 shows as 4.
     set_register(4, 63, 63, 63);
-    outp(0x3C6, 0xFE);
+    outp(0x3C6, uint8_t{0xFE});
     c = capture();
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
     EXPECT_EQ(c.at(480, 360), 0xFFFFFFu);
 
     // A wider window: the picture keeps 4:3 between black bars.
@@ -406,7 +407,7 @@ TEST_F(PlayerMachine, SpeakerPlaysAndRunsSilentWithoutADevice) {
     // No audio device: the tones pass in silence and the waits still happen, and one line says
     // so, however many tones there are.
     audio_close();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     for (unsigned freq : {440u, 880u, 220u}) {
         sound(freq);
@@ -418,7 +419,7 @@ TEST_F(PlayerMachine, SpeakerPlaysAndRunsSilentWithoutADevice) {
     EXPECT_EQ(said.rfind("lightrecall: no sound", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     audio_close();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // What the audio callback has filled, collected on the audio thread.
@@ -445,18 +446,6 @@ std::vector<float> hear_for(unsigned ms, int& rate) {
     std::lock_guard<std::mutex> hold(heard.lock);
     rate = heard.rate;
     return heard.samples;
-}
-
-// The threads of this process.
-int thread_count() {
-    int threads = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr)
-            if (std::sscanf(line, "Threads: %d", &threads) == 1) break;
-        std::fclose(status);
-    }
-    return threads;
 }
 
 // Nothing of sound runs while no tone plays: the device opens at a tone and closes after a
@@ -566,7 +555,7 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
     } changes[] = {
         {"a palette register", [] { set_register(9, 40, 50, 60); }},
         {"a pixel of the frame", [] { vga_memory[12345] ^= 1; }},
-        {"the pixel mask", [] { outp(0x3C6, 0x7F); }},
+        {"the pixel mask", [] { outp(0x3C6, uint8_t{0x7F}); }},
     };
     for (const change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -584,7 +573,7 @@ TEST_F(PlayerMachine, AChangedPictureIsPresentedAtTheNextRefreshAndAnUnchangedOn
     for (int i = 0; i < 3; ++i) backend_poll(poll_kind::mouse);
     delay(60);
     EXPECT_EQ(display_present_count(), count);
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
 }
 
 // Run where the test names the renderer it is for (on an X server, the game's own drawing
@@ -631,7 +620,7 @@ TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
              poll_until([] { return mouse_y() > 190; });
          }},
         {"the pointer hidden", [] { mouse(2); }},
-        {"the pixel mask", [] { outp(0x3C6, 0x0F); }},
+        {"the pixel mask", [] { outp(0x3C6, uint8_t{0x0F}); }},
         {"nothing", [] {}},
     };
     for (const change& c : changes) {
@@ -646,7 +635,7 @@ TEST_F(PlayerMachine, DrawingOnlyWhatChangedShowsWhatAWholeDrawingShows) {
         for (size_t i = 0; i < part.pixels.size(); ++i) differ += part.pixels[i] != whole.pixels[i];
         EXPECT_EQ(differ, 0u) << "pixels that differ from a whole drawing";
     }
-    outp(0x3C6, 0xFF);
+    outp(0x3C6, uint8_t{0xFF});
 }
 
 #ifdef LIGHTRECALL_HAVE_X11
@@ -729,6 +718,7 @@ TEST_F(PlayerMachine, AButtonHeldWhenTheWindowLosesFocusIsLetGo) {
     EXPECT_TRUE(poll_until([] { return mouse_buttons() == 0; }));
 }
 
+#ifndef _WIN32  // Windows always has a display: SDL's Windows driver needs no server
 TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -744,6 +734,7 @@ TEST(PlayerMachineDisplay, WithoutADisplayTheGameStopsWithAClearMessage) {
         },
         testing::ExitedWithCode(1), "lightrecall: no display");
 }
+#endif
 
 TEST(PlayerMachineDisplay, OnlyARequestedOffscreenOrDummyDriverCountsAsADisplay) {
     struct driver_case {
@@ -805,6 +796,7 @@ TEST_F(PlayerMachine, ClosingTheWindowEndsTheProgramAsTheBossKeyDoes) {
         testing::ExitedWithCode(0), "vector=system mode=3 window=0");
 }
 
+#ifndef _WIN32  // POSIX signals; Windows' stops are tested in tests/player/windows/
 TEST_F(PlayerMachine, AStopSignalEndsTheProgramAsTheBossKeyDoes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -859,5 +851,6 @@ TEST(PlayerMachineSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
         },
         testing::ExitedWithCode(3), "still running: 0");
 }
+#endif
 
 }  // namespace

@@ -23,3 +23,6 @@ bool platform_opengl_is_software() { return false; }
 void platform_opengl_forget() {}
 
 void platform_precise_sleeps() {}
+
+// The page shows a failure itself: "The game has stopped.", with the game's message.
+void platform_program_ends(int) {}
