@@ -80,24 +80,7 @@ done
 [ -n "$wineserver_pid" ] || { echo "no Wine server found for the bench's prefix" >&2; exit 1; }
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_AUDIODRIVER
 
-note() { echo "$3" >>"$tmp/fig.$1.$2"; }  # program figure value
-
-# "tid cpu_ns switches" for every thread of a process.
-task_sample() {
-    local t
-    for t in /proc/"$1"/task/*; do
-        awk -v tid="${t##*/}" 'FNR == 1 && FILENAME ~ /schedstat$/ { ns = $1 }
-            /^(non)?voluntary_ctxt_switches:/ { sw += $2 }
-            END { print tid, ns + 0, sw + 0 }' "$t/schedstat" "$t/status" 2>/dev/null || true
-    done
-}
-task_delta() {  # start end seconds: "cpu_percent wakeups_per_s"
-    awk -v s="$3" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
-        { cpu += $2 - ns[$1]; wk += $3 - sw[$1] }
-        END { printf "%.3f %.1f\n", cpu / 1e9 / s * 100, wk / s }' "$1" "$2"
-}
-status_field() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
-now_s() { echo "${EPOCHREALTIME/,/.}"; }
+source bench/figures.sh
 raw_clock_us() { python3 -c 'import time; print(time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000)'; }
 
 latencies() {  # log from: ms from each "from" line to the first present at or after it
@@ -163,8 +146,8 @@ idle_run() {  # who
     for p in $(others); do task_sample "$p"; done >"$tmp/o1"
     t1=$(now_s)
     span=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
-    read -r cpu wakeups < <(task_delta "$tmp/s0" "$tmp/s1" "$span")
-    read -r o_cpu _ < <(task_delta "$tmp/o0" "$tmp/o1" "$span")
+    read -r cpu wakeups _ < <(task_delta "$tmp/s0" "$tmp/s1" "$run_pid" "$span")
+    read -r o_cpu _ < <(task_delta "$tmp/o0" "$tmp/o1" 0 "$span")
     note "$who" cpu "$cpu"
     note "$who" wakeups "$wakeups"
     note "$who" others_cpu "$o_cpu"
@@ -197,18 +180,6 @@ for _ in $(seq "$starts"); do
 done
 
 # The report.
-stats() {  # file: "min median max count", or "- - - 0"
-    if [ ! -s "$1" ]; then echo "- - - 0"; return; fi
-    sort -g "$1" | awk '{ v[NR] = $1 } END {
-        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        print v[1], m, v[NR], NR }'
-}
-shown() {  # stats unit
-    awk -v s="$1" -v u="$2" '
-        function f(v) { return v == "-" ? v : v == int(v) ? sprintf("%d", v) : v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : v >= 1 ? sprintf("%.2f", v) : sprintf("%.3f", v) }
-        BEGIN { split(s, v, " "); out = f(v[2]) (u == "" ? "" : " " u)
-                if (v[4] > 1 && v[1] != v[3]) out = out " (" f(v[1]) "-" f(v[3]) ")"; print out }'
-}
 row() {  # what unit file_a file_b
     local a b ratio
     a=$(stats "$3")

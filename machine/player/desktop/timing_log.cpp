@@ -1,9 +1,7 @@
-// The timing log on Windows (timing_log.h): the clock is the performance counter (Windows' own
-// monotonic clock, which Wine reads from Linux's CLOCK_MONOTONIC_RAW), the log a file named by
-// LIGHTRECALL_TIMING_LOG, its lines ended in a bare line feed, as the benches read them.
+// The timing log on the desktop (timing_log.h): a file named by LIGHTRECALL_TIMING_LOG, its
+// lines ended in a bare line feed on every system, as the benches read them. The clock is the
+// system's own (posix/timing_clock.cpp, windows/timing_clock.cpp).
 #include "machine/player/timing_log.h"
-
-#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,22 +26,7 @@ FILE* log_file() {
     return file;
 }
 
-uint64_t counter_frequency() {
-    LARGE_INTEGER f{};
-    QueryPerformanceFrequency(&f);
-    return static_cast<uint64_t>(f.QuadPart);
-}
-
 }  // namespace
-
-uint64_t timing_clock_us() {
-    static const uint64_t frequency = counter_frequency();
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    const uint64_t ticks = static_cast<uint64_t>(now.QuadPart);
-    // In two parts, so that the product cannot overflow however long the system has run.
-    return ticks / frequency * 1000000u + ticks % frequency * 1000000u / frequency;
-}
 
 bool timing_log_on() {
     static const bool on = log_file() != nullptr;
