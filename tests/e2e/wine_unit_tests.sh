@@ -21,19 +21,10 @@ wine_start "$work" || wine_skip
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$windows"
 failed=0
-# Left out under Wine: closing the window as a death test. Now and then GoogleTest reads its
-# child there as having returned ("illegal return in test statement") although the child ended
-# as asked, with its line written; the cause is not found. Closing the game's window under Wine
-# is tested on the game itself (tests/e2e/wine_game.sh: Alt+F4 ends it with status 0), and the
-# test runs on Linux.
 for program in lightrecall_tests lightrecall_player_tests; do
   exe="$windows/$program.exe"
   [ -f "$exe" ] || { echo "wine unit tests: $exe is missing: make windows builds it" >&2; exit 1; }
-  filter=()
-  if [ "$program" = lightrecall_player_tests ]; then
-    filter=(--gtest_filter=-PlayerMachine.ClosingTheWindowEndsTheProgramAsTheBossKeyDoes)
-  fi
-  wine_run "$work/$program.out" "$work/$program.err" "$exe" --gtest_shuffle --gtest_brief=1 "${filter[@]}"
+  wine_run "$work/$program.out" "$work/$program.err" "$exe" --gtest_shuffle --gtest_brief=1
   tr -d '\r' <"$work/$program.out"
   if [ "$wine_status" != 0 ]; then
     echo "wine unit tests: $program.exe ended with status $wine_status" >&2
