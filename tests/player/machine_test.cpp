@@ -452,6 +452,9 @@ std::vector<float> hear_for(unsigned ms, int& rate) {
 // short silence, its thread gone with it, and the next tone opens it again. Each device is closed
 // only once its voice has fallen silent, so its end has no click.
 TEST_F(PlayerMachine, TheSoundDeviceRunsOnlyAroundTheTones) {
+    // GoogleTest on Windows starts a thread of its own, for good, the first time a trace is
+    // kept on this thread: one is kept before the threads are counted.
+    SCOPED_TRACE("the sound device around the tones");
     audio_close();
     const int threads_before = thread_count();
     audio_watch(listen);
@@ -479,7 +482,10 @@ TEST_F(PlayerMachine, TheSoundDeviceRunsOnlyAroundTheTones) {
             << "the tone played";
     }
     audio_watch(nullptr);
-    EXPECT_EQ(thread_count(), threads_before) << "no audio thread is left";
+    // The closing thread ends a moment after its close is over (a loaded machine, Wine).
+    EXPECT_TRUE(poll_until([&] { return thread_count() == threads_before; }))
+        << "no audio thread is left: " << thread_count() << " threads, " << threads_before
+        << " before";
     // A silent speaker (the sound switched off) never opens it.
     delay(2);
     EXPECT_FALSE(audio_device_open());
