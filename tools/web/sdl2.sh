@@ -9,36 +9,29 @@
 #   tools/web/sdl2.sh CACHE_DIR      (CACHE_DIR is made if missing)
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cache=${1:?usage: sdl2.sh CACHE_DIR}
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
+source "$here/../debian_source.sh"
+source "$here/../cached_build.sh"
 
 # One build per SDL2 source version and emscripten version.
-source "$(dirname "${BASH_SOURCE[0]}")/../debian_source.sh"
 sdl_version=$(debian_version libsdl2-dev)
 em_version=$(emcc -dumpversion)
 prefix="$cache/sdl2-${sdl_version//[^A-Za-z0-9.]/_}-em-$em_version"
-config_dir="$prefix/lib/cmake/SDL2"
-if [ -f "$prefix/.complete" ]; then
-  echo "$config_dir"
-  exit 0
-fi
+cached_build_lock "$cache" sdl2
+cached_build_found "$prefix" "$prefix/lib/cmake/SDL2"
 
 work="$cache/sdl2-work"
 rm -rf "$work" "$prefix"
 src=$(debian_source libsdl2 "$sdl_version" "$work") || { echo "sdl2.sh: no libsdl2 source" >&2; exit 1; }
 
 # Static, without the tests and the subsystems the game never starts.
-echo "Building SDL2 for WebAssembly with $jobs jobs" >&2
-emcmake cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+cached_build "SDL2 for WebAssembly" "$work" "$prefix" \
+  emcmake cmake -S "$src" -DCMAKE_BUILD_TYPE=Release \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF \
-  -DSDL_LOCALE=OFF -DSDL_MISC=OFF >"$work/configure.log" 2>&1 ||
-  { tail -n 30 "$work/configure.log" >&2; exit 1; }
-cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
-  { tail -n 30 "$work/build.log" >&2; exit 1; }
-cmake --install "$work/build" >/dev/null
-touch "$prefix/.complete"
-rm -rf "$work"
-echo "$config_dir"
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+echo "$prefix/lib/cmake/SDL2"

@@ -18,30 +18,19 @@ src=/usr/src/googletest
   { echo "gtest.sh: $src is missing: install Debian's googletest package" >&2; exit 1; }
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
+source "$here/../cached_build.sh"
 source "$here/toolchain_version.sh"
 
 # One build per GoogleTest version and compiler (with its Windows headers and runtime).
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 prefix="$cache/gtest-${gtest_version//[^A-Za-z0-9.]/_}-$(mingw_toolchain_version)"
-config_dir="$prefix/lib/cmake/GTest"
-exec 9>"$cache/gtest.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$config_dir"
-  exit 0
-fi
+cached_build_lock "$cache" gtest
+cached_build_found "$prefix" "$prefix/lib/cmake/GTest"
 
 work="$cache/gtest-work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
-echo "Building GoogleTest $gtest_version for Windows with $jobs jobs" >&2
-cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-  -DBUILD_GMOCK=ON >"$work/configure.log" 2>&1 ||
-  { tail -n 30 "$work/configure.log" >&2; exit 1; }
-cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
-  { tail -n 30 "$work/build.log" >&2; exit 1; }
-cmake --install "$work/build" >/dev/null
-touch "$prefix/.complete"
-rm -rf "$work"
-echo "$config_dir"
+cached_build "GoogleTest $gtest_version for Windows" "$work" "$prefix" \
+  cmake -S "$src" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON
+echo "$prefix/lib/cmake/GTest"

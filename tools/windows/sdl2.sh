@@ -17,20 +17,14 @@ jobs=${JOBS:-$(nproc)}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 source "$here/../debian_source.sh"
+source "$here/../cached_build.sh"
 source "$here/toolchain_version.sh"
 
 # One build per SDL2 source version and compiler (with its Windows headers and runtime).
 sdl_version=$(debian_version libsdl2-dev)
 prefix="$cache/sdl2-${sdl_version//[^A-Za-z0-9.]/_}-$(mingw_toolchain_version)"
-config_dir="$prefix/lib/cmake/SDL2"
-# Two builds at once (two worktrees, CI beside a developer) wait for each other: the second
-# then finds the first one's build.
-exec 9>"$cache/sdl2.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$config_dir"
-  exit 0
-fi
+cached_build_lock "$cache" sdl2
+cached_build_found "$prefix" "$prefix/lib/cmake/SDL2"
 
 work="$cache/sdl2-work"
 rm -rf "$work" "$prefix"
@@ -38,18 +32,9 @@ src=$(debian_source libsdl2 "$sdl_version" "$work") || { echo "sdl2.sh: no libsd
 
 # Without the tests and the subsystems the game never starts (joysticks, haptics, sensors,
 # the battery, the locale, opening URLs).
-echo "Building SDL2 for Windows with $jobs jobs" >&2
-start=$(date +%s)
-cmake -S "$src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=ON -DSDL_STATIC=ON \
+cached_build "SDL2 for Windows" "$work" "$prefix" \
+  cmake -S "$src" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=ON -DSDL_STATIC=ON \
   -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF >"$work/configure.log" 2>&1 ||
-  { tail -n 30 "$work/configure.log" >&2; exit 1; }
-configured=$(date +%s)
-cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 ||
-  { tail -n 30 "$work/build.log" >&2; exit 1; }
-cmake --install "$work/build" >/dev/null
-echo "SDL2 for Windows: configured in $((configured - start)) s, built in $(($(date +%s) - configured)) s" >&2
-touch "$prefix/.complete"
-rm -rf "$work"
-echo "$config_dir"
+  -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+echo "$prefix/lib/cmake/SDL2"
