@@ -26,6 +26,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -136,6 +137,13 @@ std::optional<DWORD> ended(HANDLE process, DWORD wait_ms) {
     return status;
 }
 
+// When the thread ended, in the system's 100 ns units.
+uint64_t exit_time(HANDLE thread) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<uint64_t>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+}
+
 void end(PROCESS_INFORMATION& process) {
     if (process.hProcess == nullptr) return;
     TerminateProcess(process.hProcess, 99);
@@ -237,6 +245,9 @@ struct console_stop_case {
     DWORD event;  // CTRL_C_EVENT, CTRL_BREAK_EVENT or CTRL_CLOSE_EVENT
     asked_by by;
 };
+
+// GoogleTest names a failing case's parameter so.
+void PrintTo(const console_stop_case& c, std::ostream* out) { *out << c.name; }
 
 const console_stop_case console_stop_cases[] = {
     {"CtrlC", CTRL_C_EVENT, asked_by::console},
@@ -397,14 +408,22 @@ TEST_P(WindowsConsoleStops, TheStopEndsTheRunningGameWithStatusZeroAndItsWindowG
         EndAsWindowsEndsAClosedConsolesProgram();
     const auto status = ended(game_.hProcess, stop_patience_ms);
     ASSERT_TRUE(status) << "the game still runs " << stop_patience_ms << " ms after the stop"
-                        << (c.event == CTRL_CLOSE_EVENT
-                                ? ""
-                                : "; this program heard it " +
-                                      std::to_string(heard_here[c.event] - heard_before) +
-                                      " times");
+                        << (c.by == asked_by::console && c.event != CTRL_CLOSE_EVENT
+                                ? "; this program heard it " +
+                                      std::to_string(heard_here[c.event] - heard_before) + " times"
+                                : "");
     EXPECT_EQ(*status, 0u) << "(0x" << std::hex << *status << ": STATUS_CONTROL_C_EXIT, 0x"
                            << STATUS_CONTROL_C_EXIT << ", is a program that Windows ended)";
     EXPECT_FALSE(IsWindow(window_)) << "its window stays";
+    if (c.by == asked_by::delivered) {
+        // Ended by the game's own thread: the control thread ended first, returned from the
+        // handler or ended with the rest when the game ended itself. A handler that leaves the
+        // stop to the system's default one is ended by it from the control thread, which the
+        // game's own thread does not outlive (Wine's default handler ends a program with status
+        // 0, Windows' with STATUS_CONTROL_C_EXIT).
+        EXPECT_LE(exit_time(control_thread_), exit_time(game_.hThread))
+            << "the game was ended from its control thread, not by itself";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowsConsoleStops, testing::ValuesIn(console_stop_cases),
