@@ -9,10 +9,10 @@
 // window sends the close; Windows delivers each one as a thread of the program's own started at
 // the system's console control routine (kernelbase's CtrlRoutine) with the event, which then
 // calls the program's handlers. Wine 8's console sends Ctrl+C alone: it refuses Ctrl+Break, and
-// closing its window ends the console without a word to its programs. So each stop is also
-// delivered the way Windows delivers it, a thread of the game's at that routine, which reaches
-// the game's own handler under Wine too; the console's own stops skip, saying why, where the
-// system does not send them.
+// when its window closes, Wine ends every program attached to it at once, with status 0 and no
+// event. So each stop is also delivered the way Windows delivers it, a thread of the game's at
+// that routine, which reaches the game's own handler under Wine too; the console's own stops
+// skip, saying why, where the system does not send them.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -247,15 +247,15 @@ struct console_stop_case {
 };
 
 // GoogleTest names a failing case's parameter so.
-void PrintTo(const console_stop_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const console_stop_case& stop, std::ostream* out) { *out << stop.name; }
 
 const console_stop_case console_stop_cases[] = {
     {"CtrlC", CTRL_C_EVENT, asked_by::console},
     {"CtrlBreak", CTRL_BREAK_EVENT, asked_by::console},
     {"ConsoleClosed", CTRL_CLOSE_EVENT, asked_by::console},
-    {"CtrlCDelivered", CTRL_C_EVENT, asked_by::delivered},
-    {"CtrlBreakDelivered", CTRL_BREAK_EVENT, asked_by::delivered},
-    {"ConsoleClosedDelivered", CTRL_CLOSE_EVENT, asked_by::delivered},
+    {"CtrlCAsWindowsDeliversIt", CTRL_C_EVENT, asked_by::delivered},
+    {"CtrlBreakAsWindowsDeliversIt", CTRL_BREAK_EVENT, asked_by::delivered},
+    {"CloseAsWindowsDeliversIt", CTRL_CLOSE_EVENT, asked_by::delivered},
 };
 
 class WindowsConsoleStops : public testing::TestWithParam<console_stop_case> {
@@ -379,19 +379,19 @@ class WindowsConsoleStops : public testing::TestWithParam<console_stop_case> {
 };
 
 TEST_P(WindowsConsoleStops, TheStopEndsTheRunningGameWithStatusZeroAndItsWindowGone) {
-    const console_stop_case& c = GetParam();
+    const console_stop_case& stop = GetParam();
     const hang_watch watch;
     StartTheGame();
     if (HasFatalFailure()) return;
-    const int heard_before = c.event == CTRL_CLOSE_EVENT ? 0 : heard_here[c.event].load();
+    const int heard_before = stop.event == CTRL_CLOSE_EVENT ? 0 : heard_here[stop.event].load();
 
-    if (c.by == asked_by::console)
-        TheConsoleAsks(c.event);
+    if (stop.by == asked_by::console)
+        TheConsoleAsks(stop.event);
     else
-        DeliverToTheGame(c.event);
+        DeliverToTheGame(stop.event);
     if (IsSkipped() || HasFatalFailure()) return;
 
-    if (c.by == asked_by::console && c.event == CTRL_CLOSE_EVENT) {
+    if (stop.by == asked_by::console && stop.event == CTRL_CLOSE_EVENT) {
         // Did the system send the close at all? The witness says. (Wine 8 ends every program of
         // a closed console at once, with status 0 and no event: the game's 0 would say nothing.)
         const auto witnessed = ended(witness_.hProcess, stop_patience_ms);
@@ -404,18 +404,19 @@ TEST_P(WindowsConsoleStops, TheStopEndsTheRunningGameWithStatusZeroAndItsWindowG
                             "closes, without an event)";
         }
     }
-    if (c.by == asked_by::delivered && c.event == CTRL_CLOSE_EVENT)
+    if (stop.by == asked_by::delivered && stop.event == CTRL_CLOSE_EVENT)
         EndAsWindowsEndsAClosedConsolesProgram();
     const auto status = ended(game_.hProcess, stop_patience_ms);
     ASSERT_TRUE(status) << "the game still runs " << stop_patience_ms << " ms after the stop"
-                        << (c.by == asked_by::console && c.event != CTRL_CLOSE_EVENT
+                        << (stop.by == asked_by::console && stop.event != CTRL_CLOSE_EVENT
                                 ? "; this program heard it " +
-                                      std::to_string(heard_here[c.event] - heard_before) + " times"
+                                      std::to_string(heard_here[stop.event] - heard_before) +
+                                      " times"
                                 : "");
     EXPECT_EQ(*status, 0u) << "(0x" << std::hex << *status << ": STATUS_CONTROL_C_EXIT, 0x"
                            << STATUS_CONTROL_C_EXIT << ", is a program that Windows ended)";
     EXPECT_FALSE(IsWindow(window_)) << "its window stays";
-    if (c.by == asked_by::delivered) {
+    if (stop.by == asked_by::delivered) {
         // Ended by the game's own thread: the control thread ended first, returned from the
         // handler or ended with the rest when the game ended itself. A handler that leaves the
         // stop to the system's default one is ended by it from the control thread, which the
