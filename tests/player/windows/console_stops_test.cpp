@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "machine/player/data_folder.h"
+#include "tests/player/windows/standard_handles.h"
 
 namespace {
 
@@ -371,6 +372,7 @@ class WindowsConsoleStops : public testing::TestWithParam<console_stop_case> {
         TerminateProcess(game_.hProcess, STATUS_CONTROL_C_EXIT);
     }
 
+    standard_handles_kept standard_;  // each case makes a console
     fs::path dir_;
     PROCESS_INFORMATION game_{};
     PROCESS_INFORMATION witness_{};

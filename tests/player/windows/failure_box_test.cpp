@@ -12,6 +12,7 @@
 #include <string>
 
 #include "machine/player/data_folder.h"
+#include "tests/player/windows/standard_handles.h"
 
 namespace {
 
@@ -76,7 +77,6 @@ box box_of(DWORD process) {
 class WindowsFailureBox : public testing::Test {
   protected:
     void SetUp() override {
-        for (int i = 0; i < 3; ++i) standard_[i] = GetStdHandle(standard_names[i]);
         dir_ = fs::temp_directory_path() /
                ("lightrecall-box-" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(dir_);
@@ -93,12 +93,6 @@ class WindowsFailureBox : public testing::Test {
         }
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
-        // A console made here (AllocConsole) becomes the program's standard handles, and freeing
-        // it closes them: put back the ones the program had, or a later test would hand their
-        // closed numbers on. A death test gives its child this program's standard handles, and
-        // a number taken meanwhile by the pipe the child reports through made the child's
-        // output that report (GoogleTest then read "illegal return").
-        for (int i = 0; i < 3; ++i) SetStdHandle(standard_names[i], standard_[i]);
     }
 
     // The game started in its folder with these standard handles (all three null: none at all,
@@ -123,9 +117,7 @@ class WindowsFailureBox : public testing::Test {
         return static_cast<long>(status);
     }
 
-    static constexpr DWORD standard_names[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
-                                                STD_ERROR_HANDLE};
-    HANDLE standard_[3] = {};
+    standard_handles_kept standard_;  // the console case makes a console
     fs::path dir_;
     PROCESS_INFORMATION process_{};
 };
