@@ -13,7 +13,9 @@
 #     switches), from /proc (a Windows program under Wine is a Linux process, its threads
 #     Linux threads); the processor time of Wine's server, the X server and the sound server
 #     meanwhile; threads, resident memory, presents, and from the timing log
-#     (LIGHTRECALL_TIMING_LOG) the time from each palette write to the present that shows it.
+#     (LIGHTRECALL_TIMING_LOG) the time from each palette write to the present that shows it,
+#     and how late each of the game's timed waits ended (the machine's waits to the millisecond:
+#     a high-resolution waitable timer, or the system's timer period set to 1 ms).
 #  2. Start-up, from every run of 1 and STARTS (default 3) more of each: the time from the exec
 #     of wine to the first present of a picture that is not all black (for the game less the
 #     design's 0.6 s fade), and from the window's opening to that picture.
@@ -93,6 +95,12 @@ latencies() {  # log from: ms from each "from" line to the first present at or a
         }' "$1"
 }
 
+# ms by which each timed wait of the game (a delay, or a step of one) ended after the moment it
+# was asked to end at: its timing log line is "<us> wait <asked_us> <started_us>".
+waits_late() {  # log
+    awk '$2 == "wait" && NF >= 4 { printf "%.3f\n", ($1 - $4 - $3) / 1000 }' "$1"
+}
+
 # "startup_ms window_to_picture_ms": from the exec to the first picture not all black, less the
 # fade for the game; from the window's opening (its renderer line) to that picture.
 startup_figures() {  # exec_us log is_game
@@ -158,6 +166,7 @@ idle_run() {  # who
     tail -n +"$((from_line + 1))" "$log" >"$tmp/window"
     note "$who" presents "$(awk -v s="$span" '$2 == "present" { n++ } END { printf "%.1f", n / s }' "$tmp/window")"
     latencies "$tmp/window" palette >>"$tmp/lat.$who.palette"
+    waits_late "$tmp/window" >>"$tmp/late.$who"
 }
 
 for round in $(seq "$rounds"); do
@@ -193,6 +202,11 @@ for who in game floor forced; do
     [ -s "$f" ] || continue
     stats "$f" | awk '{ print $2 }' >"$tmp/fig.$who.palette_median"
     stats "$f" | awk '{ print $3 }' >"$tmp/fig.$who.palette_max"
+    f="$tmp/late.$who"
+    [ -s "$f" ] || continue
+    stats "$f" | awk '{ print $2 }' >"$tmp/fig.$who.late_median"
+    sort -g "$f" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99); print v[i > 0 ? i : 1] }' >"$tmp/fig.$who.late_99"
+    stats "$f" | awk '{ print $3 }' >"$tmp/fig.$who.late_max"
 done
 f() { echo "$tmp/fig.$1.$2"; }
 
@@ -210,6 +224,9 @@ row "threads" "" "$(f game threads)" "$(f floor threads)"
 row "resident memory" "MB" "$(f game rss)" "$(f floor rss)"
 row "palette write -> present, median" "ms" "$(f game palette_median)" "$(f floor palette_median)"
 row "palette write -> present, max" "ms" "$(f game palette_max)" "$(f floor palette_max)"
+row "timed waits: late by, median" "ms" "$(f game late_median)" "$(f floor late_median)"
+row "timed waits: late by, 99th percentile" "ms" "$(f game late_99)" "$(f floor late_99)"
+row "timed waits: late by, max" "ms" "$(f game late_max)" "$(f floor late_max)"
 row "exec -> first picture (game: less fade)" "ms" "$(f game startup)" "$(f floor startup)"
 row "  window open -> first picture" "ms" "$(f game to_picture)" "$(f floor to_picture)"
 echo
@@ -220,5 +237,9 @@ row "wakeups a second, all threads" "/s" "$(f forced wakeups)" "$(f game wakeups
 row "Wine's, X's and sound servers' CPU" "%" "$(f forced others_cpu)" "$(f game others_cpu)"
 row "resident memory" "MB" "$(f forced rss)" "$(f game rss)"
 row "palette write -> present, median" "ms" "$(f forced palette_median)" "$(f game palette_median)"
+row "timed waits: late by, 99th percentile" "ms" "$(f forced late_99)" "$(f game late_99)"
+echo
+echo "  (timed waits: how long after its asked end each of the game's $(wc -l <"$tmp/late.game") waits ended; the floor"
+echo "  keeps no log of its waits)"
 echo
 printf '  (%d start-ups of each)\n' "$(wc -l <"$(f game startup)")"
