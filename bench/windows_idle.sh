@@ -195,7 +195,7 @@ row() {  # what unit file_a file_b
     b=$(stats "$4")
     ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
         if (y[2] + 0 > 0 && x[2] != "-") printf "%.2fx", x[2] / y[2]; else print "-" }')
-    printf '  %-36s %-24s %-24s %7s\n' "$1" "$(shown "$a" "$2")" "$(shown "$b" "$2")" "$ratio"
+    printf '  %-40s %-24s %-24s %7s\n' "$1" "$(shown "$a" "$2")" "$(shown "$b" "$2")" "$ratio"
 }
 for who in game floor forced; do
     f="$tmp/lat.$who.palette"
@@ -205,7 +205,7 @@ for who in game floor forced; do
     f="$tmp/late.$who"
     [ -s "$f" ] || continue
     stats "$f" | awk '{ print $2 }' >"$tmp/fig.$who.late_median"
-    sort -g "$f" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99); print v[i > 0 ? i : 1] }' >"$tmp/fig.$who.late_99"
+    sort -g "$f" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99); if (i < 1) i = 1; print v[i] }' >"$tmp/fig.$who.late_99"
     stats "$f" | awk '{ print $3 }' >"$tmp/fig.$who.late_max"
 done
 f() { echo "$tmp/fig.$1.$2"; }
@@ -215,7 +215,7 @@ echo "The game built for Windows against the floor built for Windows, both under
 echo "Xvfb with openbox, a PulseAudio of the bench's own; idle $seconds s at a time, rounds: $rounds;"
 echo "median (min-max) over the runs, ratio of the medians. The game on its first screen (lights"
 echo "blinking with their tones); its renderer: $(cat "$tmp/renderer.game"), the floor's: $(cat "$tmp/renderer.floor")."
-printf '  %-36s %-24s %-24s %7s\n' "measure" "the game" "the floor" "ratio"
+printf '  %-40s %-24s %-24s %7s\n' "measure" "the game" "the floor" "ratio"
 row "CPU, idle blinking screen" "%" "$(f game cpu)" "$(f floor cpu)"
 row "wakeups a second, all threads" "/s" "$(f game wakeups)" "$(f floor wakeups)"
 row "Wine's, X's and sound servers' CPU" "%" "$(f game others_cpu)" "$(f floor others_cpu)"
@@ -231,7 +231,7 @@ row "exec -> first picture (game: less fade)" "ms" "$(f game startup)" "$(f floo
 row "  window open -> first picture" "ms" "$(f game to_picture)" "$(f floor to_picture)"
 echo
 echo "The game with SDL_RENDER_DRIVER=software (renderer: $(cat "$tmp/renderer.forced")) against the game as it chooses:"
-printf '  %-36s %-24s %-24s %7s\n' "measure" "forced" "the game's choice" "ratio"
+printf '  %-40s %-24s %-24s %7s\n' "measure" "forced" "the game's choice" "ratio"
 row "CPU, idle blinking screen" "%" "$(f forced cpu)" "$(f game cpu)"
 row "wakeups a second, all threads" "/s" "$(f forced wakeups)" "$(f game wakeups)"
 row "Wine's, X's and sound servers' CPU" "%" "$(f forced others_cpu)" "$(f game others_cpu)"
