@@ -13,7 +13,9 @@
 #     switches), from /proc (a Windows program under Wine is a Linux process, its threads
 #     Linux threads); the processor time of Wine's server, the X server and the sound server
 #     meanwhile; threads, resident memory, presents, and from the timing log
-#     (LIGHTRECALL_TIMING_LOG) the time from each palette write to the present that shows it.
+#     (LIGHTRECALL_TIMING_LOG) the time from each palette write to the present that shows it,
+#     and how late each of the game's timed waits ended (the machine's waits to the millisecond:
+#     a high-resolution waitable timer, or the system's timer period set to 1 ms).
 #  2. Start-up, from every run of 1 and STARTS (default 3) more of each: the time from the exec
 #     of wine to the first present of a picture that is not all black (for the game less the
 #     design's 0.6 s fade), and from the window's opening to that picture.
@@ -93,6 +95,12 @@ latencies() {  # log from: ms from each "from" line to the first present at or a
         }' "$1"
 }
 
+# ms by which each timed wait of the game (a delay, or a step of one) ended after the moment it
+# was asked to end at: its timing log line is "<us> wait <asked_us> <started_us>".
+waits_late() {  # log
+    awk '$2 == "wait" && NF >= 4 { printf "%.3f\n", ($1 - $4 - $3) / 1000 }' "$1"
+}
+
 # "startup_ms window_to_picture_ms": from the exec to the first picture not all black, less the
 # fade for the game; from the window's opening (its renderer line) to that picture.
 startup_figures() {  # exec_us log is_game
@@ -158,6 +166,7 @@ idle_run() {  # who
     tail -n +"$((from_line + 1))" "$log" >"$tmp/window"
     note "$who" presents "$(awk -v s="$span" '$2 == "present" { n++ } END { printf "%.1f", n / s }' "$tmp/window")"
     latencies "$tmp/window" palette >>"$tmp/lat.$who.palette"
+    waits_late "$tmp/window" >>"$tmp/late.$who"
 }
 
 for round in $(seq "$rounds"); do
@@ -186,13 +195,18 @@ row() {  # what unit file_a file_b
     b=$(stats "$4")
     ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
         if (y[2] + 0 > 0 && x[2] != "-") printf "%.2fx", x[2] / y[2]; else print "-" }')
-    printf '  %-36s %-24s %-24s %7s\n' "$1" "$(shown "$a" "$2")" "$(shown "$b" "$2")" "$ratio"
+    printf '  %-40s %-24s %-24s %7s\n' "$1" "$(shown "$a" "$2")" "$(shown "$b" "$2")" "$ratio"
 }
 for who in game floor forced; do
     f="$tmp/lat.$who.palette"
     [ -s "$f" ] || continue
     stats "$f" | awk '{ print $2 }' >"$tmp/fig.$who.palette_median"
     stats "$f" | awk '{ print $3 }' >"$tmp/fig.$who.palette_max"
+    f="$tmp/late.$who"
+    [ -s "$f" ] || continue
+    stats "$f" | awk '{ print $2 }' >"$tmp/fig.$who.late_median"
+    sort -g "$f" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99); if (i < 1) i = 1; print v[i] }' >"$tmp/fig.$who.late_99"
+    stats "$f" | awk '{ print $3 }' >"$tmp/fig.$who.late_max"
 done
 f() { echo "$tmp/fig.$1.$2"; }
 
@@ -201,7 +215,7 @@ echo "The game built for Windows against the floor built for Windows, both under
 echo "Xvfb with openbox, a PulseAudio of the bench's own; idle $seconds s at a time, rounds: $rounds;"
 echo "median (min-max) over the runs, ratio of the medians. The game on its first screen (lights"
 echo "blinking with their tones); its renderer: $(cat "$tmp/renderer.game"), the floor's: $(cat "$tmp/renderer.floor")."
-printf '  %-36s %-24s %-24s %7s\n' "measure" "the game" "the floor" "ratio"
+printf '  %-40s %-24s %-24s %7s\n' "measure" "the game" "the floor" "ratio"
 row "CPU, idle blinking screen" "%" "$(f game cpu)" "$(f floor cpu)"
 row "wakeups a second, all threads" "/s" "$(f game wakeups)" "$(f floor wakeups)"
 row "Wine's, X's and sound servers' CPU" "%" "$(f game others_cpu)" "$(f floor others_cpu)"
@@ -210,15 +224,22 @@ row "threads" "" "$(f game threads)" "$(f floor threads)"
 row "resident memory" "MB" "$(f game rss)" "$(f floor rss)"
 row "palette write -> present, median" "ms" "$(f game palette_median)" "$(f floor palette_median)"
 row "palette write -> present, max" "ms" "$(f game palette_max)" "$(f floor palette_max)"
+row "timed waits: late by, median" "ms" "$(f game late_median)" "$(f floor late_median)"
+row "timed waits: late by, 99th percentile" "ms" "$(f game late_99)" "$(f floor late_99)"
+row "timed waits: late by, max" "ms" "$(f game late_max)" "$(f floor late_max)"
 row "exec -> first picture (game: less fade)" "ms" "$(f game startup)" "$(f floor startup)"
 row "  window open -> first picture" "ms" "$(f game to_picture)" "$(f floor to_picture)"
 echo
 echo "The game with SDL_RENDER_DRIVER=software (renderer: $(cat "$tmp/renderer.forced")) against the game as it chooses:"
-printf '  %-36s %-24s %-24s %7s\n' "measure" "forced" "the game's choice" "ratio"
+printf '  %-40s %-24s %-24s %7s\n' "measure" "forced" "the game's choice" "ratio"
 row "CPU, idle blinking screen" "%" "$(f forced cpu)" "$(f game cpu)"
 row "wakeups a second, all threads" "/s" "$(f forced wakeups)" "$(f game wakeups)"
 row "Wine's, X's and sound servers' CPU" "%" "$(f forced others_cpu)" "$(f game others_cpu)"
 row "resident memory" "MB" "$(f forced rss)" "$(f game rss)"
 row "palette write -> present, median" "ms" "$(f forced palette_median)" "$(f game palette_median)"
+row "timed waits: late by, 99th percentile" "ms" "$(f forced late_99)" "$(f game late_99)"
+echo
+echo "  (timed waits: how long after its asked end each of the game's $(wc -l <"$tmp/late.game") waits ended; the floor"
+echo "  keeps no log of its waits)"
 echo
 printf '  (%d start-ups of each)\n' "$(wc -l <"$(f game startup)")"
