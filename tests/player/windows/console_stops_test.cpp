@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -178,6 +179,18 @@ HWND game_window_of(DWORD process) {
     return search.found;
 }
 
+// Whether the game's timing log shows its first picture that is not all black ("<us> present").
+bool first_picture_in(const fs::path& log) {
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space, std::string::npos, " present") == 0)
+            return true;
+    }
+    return false;
+}
+
 // The address of the system's console control routine in another process: kernelbase's
 // CtrlRoutine, at the same offset from where kernelbase is loaded there as here.
 void* control_routine_in(DWORD process) {
@@ -286,20 +299,35 @@ class WindowsConsoleStops : public testing::TestWithParam<console_stop_case> {
     }
 
     // The game started from this program's console, with SDL's own video driver for Windows
-    // (this program's tests run on SDL's dummy one), and its window up.
+    // (this program's tests run on SDL's dummy one), its window up and its first picture shown
+    // (its timing log says when), and waiting for input.
+    //
+    // Why wait so long: under Wine, a thread made in another process (the console's Ctrl+C,
+    // CreateRemoteThread) is made by whichever of its threads is interrupted for it, inside a
+    // signal handler. One interrupted inside the C library's malloc (Wine's own drawing code
+    // allocates there while the window is made) then waits for the lock it holds, and the game
+    // hangs for good: a Wine fault, which Windows does not have. Once the game waits for input
+    // between its pictures, its thread is interrupted in a wait, where that is safe.
     void StartTheGame() {
+        const fs::path log = dir_ / "timing.log";
         {
             environment_while video(L"SDL_VIDEODRIVER", nullptr);
+            environment_while timing(L"LIGHTRECALL_TIMING_LOG", log.wstring().c_str());
             game_ = start(dir_ / "lightrecall.exe", dir_);
         }
         ASSERT_NE(game_.hProcess, nullptr) << "the game does not start: " << GetLastError();
-        for (DWORD waited = 0; window_ == nullptr && waited < window_patience_ms; waited += 50) {
+        bool shown = false;
+        for (DWORD waited = 0; !(window_ != nullptr && shown) && waited < window_patience_ms;
+             waited += 50) {
             const auto status = ended(game_.hProcess, 50);
             ASSERT_FALSE(status) << "the game ended with status " << *status
-                                 << " before its window";
-            window_ = game_window_of(game_.dwProcessId);
+                                 << " before its first picture";
+            if (window_ == nullptr) window_ = game_window_of(game_.dwProcessId);
+            shown = first_picture_in(log);
         }
         ASSERT_NE(window_, nullptr) << "no window within " << window_patience_ms << " ms";
+        ASSERT_TRUE(shown) << "no picture within " << window_patience_ms << " ms";
+        WaitForInputIdle(game_.hProcess, stop_patience_ms);
     }
 
     // This program started again as the closed console's witness, attached to the console.
