@@ -16,9 +16,10 @@
 #     and a laptop's 1366 x 768 less a panel, each on an X server of its own: the window as
 #     Windows has it aware of each display's DPI, the display's DPI the one set, the window's size
 #     in real pixels the first-window rule's for that screen with the frame Windows puts around
-#     it (not scaled by the DPI, not smaller), frame and all on the screen; and every pixel of the
-#     window the virtual machine's shot scaled as the game's presenter scales it, the intro and
-#     the main menu with the game's arrow at the pointer: sharp at the real pixels.
+#     it (not scaled by the DPI, not smaller), centred frame and all and whole on the screen;
+#     and every pixel of the window the virtual machine's shot scaled as the game's presenter
+#     scales it, on the intro, on the main menu with the game's arrow at the pointer, and on the
+#     quit screen after QUIT is clicked (held, or tapped): sharp at the real pixels.
 #
 # Each window's look is kept in WINDOWS_BUILD/wine-game/ (PNG), for a look at what the player
 # sees. Exit status 0 when every check holds, 1 when one fails, 77 (with one line) where Wine
@@ -198,20 +199,64 @@ ends_with 0 "the session ended"
 #  - Another program asking the window's own DPI (GetDpiForWindow) gets 96 for any window aware
 #    of each display's DPI (Wine's server does not know the monitor's): the monitor's DPI is read.
 # Each case: DPI, screen, a panel's height, the first window's size there, the presenter (the
-# default, Direct3D, the GPU's under Wine; or SDL's software renderer, the game's own scaler).
+# default, Direct3D, the GPU's under Wine; or SDL's software renderer, the game's own scaler),
+# and how QUIT is clicked on the menu (held 100 ms as a hand clicks, or tapped with no hold).
 # An unaware program would open 960 x 720 at 150 % on 1600 x 1200 (1067 x 800 to it), and
-# 320 x 240 at 200 % on 1280 x 1024, both scaled by Windows (1440 x 1080, 640 x 480).
-#         dpi  screen     panel  window   presenter
-dpi_cases=("144  1600x1200  0      960x720  gpu"
-           "192  1280x1024  0      960x720  gpu"
-           "192  1280x1024  0      960x720  software"
-           "192  1280x760   0      640x480  gpu"
-           "96   1366x768   40     640x480  gpu")
-# With the frame at 200 % (5, 42, 5 and 5 pixels under Wine) 720 rows do not fit in 760; less a
-# 40-pixel panel, a 1366 x 768 laptop has 728 rows, too few for 720 and the title bar.
+# 320 x 240 at 200 % on 1280 x 1024, both scaled by Windows (1440 x 1080, 640 x 480). With the
+# frame at 200 % (5, 42, 5 and 5 pixels under Wine) 720 rows do not fit in 760; less a 40-pixel
+# panel, a 1366 x 768 laptop has 728 rows, too few for 720 and the title bar.
+#         dpi  screen     panel  window   presenter  click
+dpi_cases=("144  1600x1200  0      960x720  gpu        held"
+           "192  1280x1024  0      960x720  gpu        tapped"
+           "192  1280x1024  0      960x720  software   held"
+           "192  1280x760   0      640x480  gpu        held"
+           "96   1366x768   40     640x480  gpu        tapped")
+
+# The window at picture pixel (X, Y) of a WW x WH window, and at the driver's (21, 60), where
+# the virtual machine's pointer is parked.
+picture_at() { xdotool mousemove --window "$window" $(((2 * $1 + 1) * ww / 640)) $(((2 * $2 + 1) * wh / 400)); }
+park() { xdotool mousemove --window "$window" $((43 * ww / 1280)) $((121 * wh / 400)); }
+
+# Every pixel of the window is the shot NAME.png scaled by the case's presenter.
+sharp() {
+  "$check" sharp "$window" "$work/$1.png" --presenter "$presenter" --wait 20 \
+    --save "$looks/dpi$n-$1.png" || fail "$name: the $1 screen is not the shot scaled sharp"
+}
+
+# The window as Windows has it: aware of each display's DPI, on a display of the DPI set, its
+# size the expected one, centred on the usable area frame and all; and its frame, as the window
+# manager drew it, whole on the screen less the panel.
+windows_says() {
+  local out="$work/dpi$n/windows.out" aware monitor_dpi cw ch wl wt wr wb kl kt kr kb
+  local fx fy fw fh
+  timeout 30 wine "$windows/lightrecall-windowdpi.exe" </dev/null >"$out" 2>"$work/dpi$n.err" ||
+    fail "$name: Windows cannot say what the window is"
+  read -r aware _ monitor_dpi cw ch wl wt wr wb kl kt kr kb < <(tr -d '\r' <"$out")
+  case "$aware" in
+    per-monitor | per-monitor-v2) ;;
+    *) fail "$name: the window is $aware of the display's DPI, not aware of each display's" ;;
+  esac
+  [ "$monitor_dpi" = "$dpi" ] || fail "$name: the display's DPI is $monitor_dpi, not $dpi"
+  [ "$cw x $ch" = "$ww x $wh" ] || fail "$name: Windows has the window $cw x $ch, not $ww x $wh"
+  local rect="($wl, $wt to $wr, $wb)" area="($kl, $kt to $kr, $kb)"
+  if [ "$wl" -lt "$kl" ] || [ "$wt" -lt "$kt" ] || [ "$wr" -gt "$kr" ] || [ "$wb" -gt "$kb" ]; then
+    fail "$name: the window, frame and all $rect, is not all on the usable area $area"
+  fi
+  if [ $(((wl - kl) - (kr - wr))) -lt -1 ] || [ $(((wl - kl) - (kr - wr))) -gt 1 ] ||
+    [ $(((wt - kt) - (kb - wb))) -lt -1 ] || [ $(((wt - kt) - (kb - wb))) -gt 1 ]; then
+    fail "$name: the window, frame and all $rect, is not centred on the usable area $area"
+  fi
+  read -r fx fy fw fh _ <<<"$("$check" place "$window")" || fail "$name: the window's place unknown"
+  if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt "$sw" ] ||
+    [ $((fy + fh)) -gt $((sh - panel)) ]; then
+    fail "$name: the frame $fw x $fh at $fx, $fy is not all on the screen's $sw x $((sh - panel))"
+  fi
+  echo "wine game: $name: $aware, $ww x $wh, frame $fw x $fh at $fx, $fy"
+}
+
 n=0
 for c in "${dpi_cases[@]}"; do
-  read -r dpi screen panel size presenter <<<"$c"
+  read -r dpi screen panel size presenter how <<<"$c"
   n=$((n + 1))
   name="$dpi dpi on $screen, panel $panel, $presenter presenter"
   read -r sw sh <<<"${screen/x/ }"
@@ -227,41 +272,25 @@ for c in "${dpi_cases[@]}"; do
   fi
   wine_start "$work/dpi$n" || fail "$name: Wine does not start: $wine_why"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-    </dev/null >"$work/dpi$n/reg.log" 2>&1 || fail "$name: the DPI cannot be set: $(cat "$work/dpi$n/reg.log")"
+    </dev/null >"$work/dpi$n/reg.log" 2>&1 || fail "$name: the DPI cannot be set"
   if [ "$presenter" = software ]; then export SDL_RENDER_DRIVER=software; fi
   start "$game" "dpi$n"
   unset SDL_RENDER_DRIVER
-  # The pointer where the virtual machine's is, driver (21, 60), at this window's size.
-  xdotool mousemove --window "$window" $((43 * ww / 1280)) $((121 * wh / 400))
-  sleep 0.5
+  park
   geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
   [ "$geometry" = "$size" ] || fail "$name: the window is $geometry, not $size"
-  timeout 30 wine "$windows/lightrecall-windowdpi.exe" </dev/null >"$work/dpi$n/windows.out" \
-    2>"$work/dpi$n.err" || fail "$name: Windows cannot say what the window is"
-  read -r aware _ monitor_dpi cw ch wl wt wr wb kl kt kr kb < <(tr -d '\r' <"$work/dpi$n/windows.out")
-  case "$aware" in
-    per-monitor | per-monitor-v2) ;;
-    *) fail "$name: the window is $aware of the display's DPI, not aware of each display's" ;;
-  esac
-  [ "$monitor_dpi" = "$dpi" ] || fail "$name: the display's DPI is $monitor_dpi, not $dpi"
-  [ "$cw x $ch" = "$ww x $wh" ] || fail "$name: Windows has the window $cw x $ch, not $ww x $wh"
-  if [ "$wl" -lt "$kl" ] || [ "$wt" -lt "$kt" ] || [ "$wr" -gt "$kr" ] || [ "$wb" -gt "$kb" ]; then
-    fail "$name: the window, frame and all ($wl, $wt to $wr, $wb), is not all on the usable area ($kl, $kt to $kr, $kb)"
-  fi
-  read -r fx fy fw fh _ <<<"$("$check" place "$window")" || fail "$name: the window's place unknown"
-  if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt "$sw" ] || [ $((fy + fh)) -gt $((sh - panel)) ]; then
-    fail "$name: the frame $fw x $fh at $fx, $fy is not all on the screen's $sw x $((sh - panel))"
-  fi
-  sharp() {
-    "$check" sharp "$window" "$work/$1.png" --presenter "$presenter" --wait 20 \
-      --save "$looks/dpi$n-$1.png" || fail "$name: the $1 screen is not the shot scaled sharp"
-  }
+  windows_says
   sharp intro1
   xdotool key space
   "$check" compare "$window" "$work/intro2.png" --wait 20 || fail "$name: no second intro page"
   xdotool key Return
   sharp menu
-  echo "wine game: $name: $aware, $ww x $wh, frame $fw x $fh at $fx, $fy, the intro and the menu sharp"
+  picture_at 159 166
+  if [ "$how" = held ]; then xdotool mousedown 1 sleep 0.1 mouseup 1; else xdotool click 1; fi
+  sleep 0.1
+  park
+  sharp quit
+  echo "wine game: $name: the intro, the menu and, QUIT $how, the quit screen sharp"
   xdotool key b
   ends_with 0 "$name: B"
   if [ -n "$panel_pid" ]; then
