@@ -271,7 +271,7 @@ for c in "${dpi_cases[@]}"; do
     for _ in $(seq 100); do grep -q ready "$work/dpi$n/panel.out" && break; sleep 0.1; done
   fi
   wine_start "$work/dpi$n" || fail "$name: Wine does not start: $wine_why"
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+  timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
     </dev/null >"$work/dpi$n/reg.log" 2>&1 || fail "$name: the DPI cannot be set"
   if [ "$presenter" = software ]; then export SDL_RENDER_DRIVER=software; fi
   start "$game" "dpi$n"
