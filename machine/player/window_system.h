@@ -22,5 +22,12 @@ bool window_manager_present(SDL_Window* window);
 // The frame the window manager will put around a new window of the game's (borders and title
 // bar), asked before the window is made, so that the first window can be sized and placed to
 // fit the screen frame and all. None where no window manager draws one: on X11 without a
-// window manager, and where the desktop places windows itself (Wayland, the page).
+// window manager, and where the desktop places windows itself (Wayland, the page). On Windows,
+// the system's frame for SDL's window at the display's DPI (windows/window_frame.cpp).
 window_frame window_frame_expected();
+
+// Where to ask SDL to put a new window whose frame's top-left corner is to stand at
+// frame_corner: on X11 the window manager puts the frame's corner where a window asks to be
+// (the usual gravity; with none the frame is empty), and so the corner itself; on Windows SDL
+// puts the window's own corner there, inside the frame, and so that corner.
+SDL_Point window_position_for(SDL_Point frame_corner, window_frame frame);

@@ -9,6 +9,12 @@
 //       compares the window, scaled back to 320 x 200, with a shot of the virtual machine;
 //       with --wait, looks again every 50 ms until they agree or the time is up; --save writes
 //       the window's last look, scaled, as a PNG
+//   lightrecall-windowcheck sharp WINDOW SHOT.png --presenter software|gpu [--wait SECONDS]
+//                           [--save OUT.png]
+//       compares every pixel of the window, at its own size, with the shot scaled to that size
+//       as the game's presenter named scales it (sharp.h): a picture the game drew itself at the
+//       window's real pixels agrees, one stretched by the system (blurred) or drawn at another
+//       size does not; waiting and saving (at the window's size) as compare does
 //   lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]
 //       whether the window shows the game's arrow at the X pointer's position, looking again
 //       in the same way
@@ -52,6 +58,7 @@
 #include "machine/common/pointer_arrow.h"
 #include "machine/player/view.h"
 #include "shell/program.h"
+#include "tools/window_check/sharp.h"
 
 namespace {
 
@@ -59,8 +66,6 @@ constexpr int picture_w = 320;
 constexpr int picture_h = 200;
 constexpr int light_count = 12;
 constexpr auto look_again = std::chrono::milliseconds(50);
-
-using rgb = std::array<uint8_t, 3>;
 
 struct picture {
     std::vector<rgb> pixels = std::vector<rgb>(picture_w * picture_h);
@@ -81,6 +86,8 @@ int usage() {
                  "       lightrecall-windowcheck destroy WINDOW\n"
                  "       lightrecall-windowcheck compare WINDOW SHOT.png [--wait SECONDS] "
                  "[--save OUT.png]\n"
+                 "       lightrecall-windowcheck sharp WINDOW SHOT.png --presenter software|gpu "
+                 "[--wait SECONDS] [--save OUT.png]\n"
                  "       lightrecall-windowcheck arrow WINDOW [--wait SECONDS] [--save OUT.png]\n"
                  "       lightrecall-windowcheck place WINDOW\n"
                  "       lightrecall-windowcheck wm SECONDS\n"
@@ -126,6 +133,34 @@ bool Look(Display* dpy, Window w, picture& out) {
         XQueryPointer(dpy, w, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask) != 0 &&
         win_x >= 0 && win_y >= 0 && win_x < a.width && win_y < a.height;
     out.pointer = window_to_driver(win_x, win_y, a.width, a.height);
+    return true;
+}
+
+// The window at its own size, every pixel as the player sees it.
+struct full_look {
+    int w = 0, h = 0;
+    std::vector<rgb> pixels;
+};
+
+bool Look(Display* dpy, Window w, full_look& out) {
+    x_failed = false;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, w, &a) == 0 || x_failed || a.width <= 0 || a.height <= 0)
+        return false;
+    XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr || x_failed) return false;
+    out.w = a.width;
+    out.h = a.height;
+    out.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            out.pixels[static_cast<size_t>(y) * static_cast<size_t>(a.width) + x] = {
+                Component(p, a.visual->red_mask), Component(p, a.visual->green_mask),
+                Component(p, a.visual->blue_mask)};
+        }
+    XDestroyImage(image);
     return true;
 }
 
@@ -176,6 +211,13 @@ bool Save(const picture& p, const std::string& path) {
     return write_png_rgb(path, picture_w, picture_h, bytes.data());
 }
 
+bool Save(const full_look& p, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(p.pixels.size() * 3);
+    for (const rgb& c : p.pixels) bytes.insert(bytes.end(), c.begin(), c.end());
+    return write_png_rgb(path, p.w, p.h, bytes.data());
+}
+
 bool Read_Window(const char* text, Window& w) {
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text, &end, 0);
@@ -221,6 +263,7 @@ bool Arrow_Seen(const picture& look) {
 struct look_options {
     double wait_seconds = 0;
     std::string save_path;
+    std::string presenter;
 };
 
 bool Read_Options(int argc, char** argv, int from, look_options& o) {
@@ -230,6 +273,8 @@ bool Read_Options(int argc, char** argv, int from, look_options& o) {
             o.wait_seconds = std::atof(argv[++i]);
         } else if (arg == "--save" && i + 1 < argc) {
             o.save_path = argv[++i];
+        } else if (arg == "--presenter" && i + 1 < argc) {
+            o.presenter = argv[++i];
         } else {
             return false;
         }
@@ -239,8 +284,8 @@ bool Read_Options(int argc, char** argv, int from, look_options& o) {
 
 // Looks at the window until good(look) holds or the time is up; false when it could never be
 // read.
-template <class Good>
-bool Look_Until(Display* dpy, Window w, const look_options& o, picture& look, Good good) {
+template <class Seen, class Good>
+bool Look_Until(Display* dpy, Window w, const look_options& o, Seen& look, Good good) {
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds(static_cast<long>(o.wait_seconds * 1000));
     bool seen = false;
@@ -299,6 +344,46 @@ int Compare(Display* dpy, Window w, int argc, char** argv) {
     return 1;
 }
 
+int Sharp(Display* dpy, Window w, int argc, char** argv) {
+    if (argc < 4) return usage();
+    const std::string shot_path = argv[3];
+    look_options o;
+    if (!Read_Options(argc, argv, 4, o) || (o.presenter != "software" && o.presenter != "gpu"))
+        return usage();
+    const presenter_scaling scaling =
+        o.presenter == "gpu" ? presenter_scaling::gpu : presenter_scaling::software;
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    if (!read_png_rgb(shot_path, width, height, bytes) || width != picture_w ||
+        height != picture_h) {
+        std::fprintf(stderr, "lightrecall-windowcheck: %s is no 320 x 200 shot\n",
+                     shot_path.c_str());
+        return 2;
+    }
+    std::vector<rgb> shot(static_cast<size_t>(picture_w * picture_h));
+    for (size_t i = 0; i < shot.size(); ++i)
+        shot[i] = {bytes[i * 3], bytes[i * 3 + 1], bytes[i * 3 + 2]};
+    const light_colours c = Lights();
+    std::vector<light_pair> lights;
+    for (int n = 0; n < light_count; ++n) lights.push_back({c.lit[n], c.unlit[n]});
+    full_look look;
+    sharp_verdict v;
+    const bool seen = Look_Until(dpy, w, o, look, [&](const full_look& l) {
+        v = Compare_Sharp(l.pixels, l.w, l.h, shot, scaling, lights);
+        return v.differ == 0;
+    });
+    if (!seen) return 1;
+    if (v.differ == 0) return 0;
+    std::fprintf(stderr,
+                 "lightrecall-windowcheck: the %d x %d window differs from %s scaled by the %s "
+                 "presenter in %d pixels; the first at (%d, %d)%s: window %d %d %d, scaled %d %d "
+                 "%d\n",
+                 look.w, look.h, shot_path.c_str(), o.presenter.c_str(), v.differ, v.first_x,
+                 v.first_y, v.mixed ? ", across an edge" : "", v.seen[0], v.seen[1], v.seen[2],
+                 v.expected[0], v.expected[1], v.expected[2]);
+    return 1;
+}
+
 // The borders a window manager put around w (_NET_FRAME_EXTENTS: left, right, top, bottom),
 // or none.
 std::array<long, 4> Frame_Extents(Display* dpy, Window w) {
@@ -339,6 +424,13 @@ int Panel(Display* dpy, int height) {
     const Window dock =
         XCreateSimpleWindow(dpy, root, 0, screen_h - height, static_cast<unsigned>(screen_w),
                             static_cast<unsigned>(height), 0, 0, 0x404040);
+    // Where it stands, as a panel asks: without it a window manager may place it as any new
+    // window (openbox centres it), over the windows it is to stand clear of.
+    XSizeHints place{};
+    place.flags = USPosition | PPosition;
+    place.x = 0;
+    place.y = screen_h - height;
+    XSetWMNormalHints(dpy, dock, &place);
     const Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
     const Atom dock_type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(dpy, dock, type, XA_ATOM, 32, PropModeReplace,
@@ -412,7 +504,7 @@ int main(int argc, char** argv) {
     if (!panel && !wm &&
         (!Read_Window(argv[2], w) ||
          (command != "close" && command != "destroy" && command != "compare" &&
-          command != "arrow" && command != "place")))
+          command != "sharp" && command != "arrow" && command != "place")))
         return usage();
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
@@ -430,6 +522,7 @@ int main(int argc, char** argv) {
                        : command == "destroy" ? Destroy(dpy, w)
                        : command == "arrow"   ? Arrow(dpy, w, argc, argv)
                        : command == "place"   ? Place(dpy, w)
+                       : command == "sharp"   ? Sharp(dpy, w, argc, argv)
                                               : Compare(dpy, w, argc, argv);
     XCloseDisplay(dpy);
     return status;

@@ -7,11 +7,10 @@
 window_ptr window_make(const char* title, Uint32 flags) {
     SDL_Rect usable{0, 0, window_w, window_h};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    // A window manager places a window by its frame's corner (the usual gravity), and with
-    // none the frame is empty: either way the corner given is the frame's.
-    const view_rect r =
-        first_window({usable.x, usable.y, usable.w, usable.h}, window_frame_expected());
-    return window_ptr(SDL_CreateWindow(title, r.x, r.y, r.w, r.h, flags));
+    const window_frame frame = window_frame_expected();
+    const view_rect r = first_window({usable.x, usable.y, usable.w, usable.h}, frame);
+    const SDL_Point at = window_position_for({r.x, r.y}, frame);
+    return window_ptr(SDL_CreateWindow(title, at.x, at.y, r.w, r.h, flags));
 }
 
 void window_toggle_fullscreen(SDL_Window* w, window_covering& c) {

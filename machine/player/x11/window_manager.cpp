@@ -127,3 +127,7 @@ window_frame window_frame_expected() {
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) return x11_frame_expected();
     return {};
 }
+
+// A window manager places a window by its frame's corner (the usual gravity), and with none the
+// frame is empty: either way the corner given is the frame's.
+SDL_Point window_position_for(SDL_Point frame_corner, window_frame) { return frame_corner; }

@@ -77,8 +77,12 @@ box box_of(DWORD process) {
 class WindowsFailureBox : public testing::Test {
   protected:
     void SetUp() override {
+        // A folder for each test: under Wine a file the last test's game had (its standard
+        // error) may still be held for a moment after the game has ended, and the folder it is
+        // in cannot be removed until then.
         dir_ = fs::temp_directory_path() /
-               ("lightrecall-box-" + std::to_string(GetCurrentProcessId()));
+               ("lightrecall-box-" + std::to_string(GetCurrentProcessId()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const char* name : {"lightrecall.exe", "SDL2.dll"})
