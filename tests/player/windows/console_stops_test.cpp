@@ -275,8 +275,12 @@ const console_stop_case console_stop_cases[] = {
 class WindowsConsoleStops : public testing::TestWithParam<console_stop_case> {
   protected:
     void SetUp() override {
+        // A folder for each case: under Wine the last case's game may hold its files for a
+        // moment after it has ended.
+        static int cases = 0;
         dir_ = fs::temp_directory_path() /
-               ("lightrecall-console-" + std::to_string(GetCurrentProcessId()));
+               ("lightrecall-console-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++cases));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // One folder, as the zip unpacks: the game, SDL2.dll and the pictures beside them.
