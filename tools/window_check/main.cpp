@@ -104,24 +104,39 @@ uint8_t Component(unsigned long pixel, unsigned long mask) {
     return static_cast<uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
-// The window as the player sees it, scaled back to the picture; false when it cannot be read.
-bool Look(Display* dpy, Window w, picture& out) {
+// The window's whole image as the X server holds it, and the window's attributes; null when it
+// cannot be read. The caller destroys the image.
+XImage* Grab(Display* dpy, Window w, XWindowAttributes& a) {
     x_failed = false;
-    XWindowAttributes a;
     if (XGetWindowAttributes(dpy, w, &a) == 0 || x_failed || a.width <= 0 || a.height <= 0)
-        return false;
+        return nullptr;
     XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (image == nullptr || x_failed) return false;
+    if (image != nullptr && x_failed) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    return image;
+}
+
+// The colour of the grabbed image's pixel at x, y.
+rgb PixelAt(XImage* image, const XWindowAttributes& a, int x, int y) {
+    const unsigned long p = XGetPixel(image, x, y);
+    return {Component(p, a.visual->red_mask), Component(p, a.visual->green_mask),
+            Component(p, a.visual->blue_mask)};
+}
+
+// The window as the player sees it, scaled back to the picture; false when it cannot be read.
+bool Look(Display* dpy, Window w, picture& out) {
+    XWindowAttributes a;
+    XImage* image = Grab(dpy, w, a);
+    if (image == nullptr) return false;
     const view_rect r = letterbox(a.width, a.height);
     for (int py = 0; py < picture_h; ++py) {
         const int wy = r.y + static_cast<int>((2LL * py + 1) * r.h / (2 * picture_h));
         for (int px = 0; px < picture_w; ++px) {
             const int wx = r.x + static_cast<int>((2LL * px + 1) * r.w / (2 * picture_w));
-            const unsigned long p = XGetPixel(image, wx, wy);
-            out.pixels[static_cast<size_t>(py * picture_w + px)] = {
-                Component(p, a.visual->red_mask), Component(p, a.visual->green_mask),
-                Component(p, a.visual->blue_mask)};
+            out.pixels[static_cast<size_t>(py * picture_w + px)] = PixelAt(image, a, wx, wy);
         }
     }
     XDestroyImage(image);
@@ -143,23 +158,16 @@ struct full_look {
 };
 
 bool Look(Display* dpy, Window w, full_look& out) {
-    x_failed = false;
     XWindowAttributes a;
-    if (XGetWindowAttributes(dpy, w, &a) == 0 || x_failed || a.width <= 0 || a.height <= 0)
-        return false;
-    XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (image == nullptr || x_failed) return false;
+    XImage* image = Grab(dpy, w, a);
+    if (image == nullptr) return false;
     out.w = a.width;
     out.h = a.height;
     out.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
     for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            out.pixels[static_cast<size_t>(y) * static_cast<size_t>(a.width) + x] = {
-                Component(p, a.visual->red_mask), Component(p, a.visual->green_mask),
-                Component(p, a.visual->blue_mask)};
-        }
+        for (int x = 0; x < a.width; ++x)
+            out.pixels[static_cast<size_t>(y) * static_cast<size_t>(a.width) + x] =
+                PixelAt(image, a, x, y);
     XDestroyImage(image);
     return true;
 }
