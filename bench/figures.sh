@@ -38,3 +38,20 @@ shown() {  # stats unit
         BEGIN { split(s, v, " "); out = f(v[2]) (u == "" ? "" : " " u)
                 if (v[4] > 1 && v[1] != v[3]) out = out " (" f(v[1]) "-" f(v[3]) ")"; print out }'
 }
+
+# What a running program is made of: its threads, its resident memory in MB, and (once for each
+# program) the renderer its timing log names.
+note_process() {  # who pid log
+    note "$1" threads "$(status_field "$2" Threads)"
+    note "$1" rss "$(awk -v k="$(status_field "$2" VmRSS)" 'BEGIN { printf "%.1f", k / 1024 }')"
+    [ -f "$tmp/renderer.$1" ] || awk '$2 == "renderer" { print $3; exit }' "$3" >"$tmp/renderer.$1"
+}
+# The presents a second in a part of a timing log that spans s seconds.
+note_presents() {  # who seconds log
+    note "$1" presents "$(awk -v s="$2" '$2 == "present" { n++ } END { printf "%.1f", n / s }' "$3")"
+}
+# The ratio of two figures' medians ("2.50x"), from their stats; "-" without one.
+ratio_of() {  # stats_a stats_b
+    awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ");
+        if (y[2] + 0 > 0 && x[2] != "-") printf "%.2fx", x[2] / y[2]; else print "-" }'
+}

@@ -229,12 +229,10 @@ idle_run() {  # who
     note "$who" wakeups "$wakeups"
     note "$who" main_wakeups "$main_wakeups"
     note "$who" x_cpu "$x_cpu"
-    note "$who" threads "$(status_field "$run_pid" Threads)"
-    note "$who" rss "$(awk -v k="$(status_field "$run_pid" VmRSS)" 'BEGIN { printf "%.1f", k / 1024 }')"
-    [ -f "$tmp/renderer.$who" ] || awk '$2 == "renderer" { print $3; exit }' "$log" >"$tmp/renderer.$who"
+    note_process "$who" "$run_pid" "$log"
     stop_program
     tail -n +"$((from_line + 1))" "$log" >"$tmp/window"
-    note "$who" presents "$(awk -v s="$span" '$2 == "present" { n++ } END { printf "%.1f", n / s }' "$tmp/window")"
+    note_presents "$who" "$span" "$tmp/window"
     latencies "$tmp/window" palette 0 >>"$tmp/lat.$who.palette"
 }
 for round in $(seq "$rounds"); do
@@ -387,8 +385,7 @@ row() {
     if [ -n "$4" ]; then
         b=$(stats "$4")
         floor_shown=$(shown "$b" "$2")
-        ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
-            if (y[2] + 0 > 0 && x[2] != "-") printf "%.2fx", x[2] / y[2]; else print "-" }')
+        ratio=$(ratio_of "$a" "$b")
     fi
     printf '  %-34s %-24s %-24s %7s   %-24s %s\n' "$1" "$(shown "$a" "$2")" "$floor_shown" "$ratio" "$5" "$6"
 }

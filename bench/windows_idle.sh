@@ -159,12 +159,10 @@ idle_run() {  # who
     note "$who" cpu "$cpu"
     note "$who" wakeups "$wakeups"
     note "$who" others_cpu "$o_cpu"
-    note "$who" threads "$(status_field "$run_pid" Threads)"
-    note "$who" rss "$(awk -v k="$(status_field "$run_pid" VmRSS)" 'BEGIN { printf "%.1f", k / 1024 }')"
-    [ -f "$tmp/renderer.$who" ] || awk '$2 == "renderer" { print $3; exit }' "$log" >"$tmp/renderer.$who"
+    note_process "$who" "$run_pid" "$log"
     stop_program
     tail -n +"$((from_line + 1))" "$log" >"$tmp/window"
-    note "$who" presents "$(awk -v s="$span" '$2 == "present" { n++ } END { printf "%.1f", n / s }' "$tmp/window")"
+    note_presents "$who" "$span" "$tmp/window"
     latencies "$tmp/window" palette >>"$tmp/lat.$who.palette"
     waits_late "$tmp/window" >>"$tmp/late.$who"
 }
@@ -193,8 +191,7 @@ row() {  # what unit file_a file_b
     local a b ratio
     a=$(stats "$3")
     b=$(stats "$4")
-    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
-        if (y[2] + 0 > 0 && x[2] != "-") printf "%.2fx", x[2] / y[2]; else print "-" }')
+    ratio=$(ratio_of "$a" "$b")
     printf '  %-40s %-24s %-24s %7s\n' "$1" "$(shown "$a" "$2")" "$(shown "$b" "$2")" "$ratio"
 }
 for who in game floor forced; do
